@@ -1,0 +1,7 @@
+#include "app/core/App.h"
+
+AppObject &App()
+{
+    static AppObject instance;
+    return instance;
+}

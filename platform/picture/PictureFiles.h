@@ -1,0 +1,54 @@
+#pragma once
+// Reading, turning, scaling and writing picture files. The readers never apply
+// EXIF rotation: the program turns pictures itself from the orientation it reads.
+
+#include "platform/picture/Picture.h"
+
+#include <QString>
+#include <optional>
+
+// The framework's own reader: any format Qt reads (JPEG, PNG, GIF, TIFF, ...).
+// A truncated or damaged JPEG is refused here (it would come out partly grey).
+PicturePtr OpenAsPicture(const QString &path);
+
+// JPEG reader; with allowdamaged a truncated file gives what could be decoded.
+PicturePtr OpenAsJPEGKit(const QString &path, bool allowdamaged);
+
+struct TiffPictureKit {
+    PicturePtr Pict;
+    int Width = 0;
+    int Height = 0;
+};
+// TIFF reader; with HeaderOnly the size is read but no pixels (Pict stays null).
+std::optional<TiffPictureKit> OpenAsTiffKit(const QString &path, bool HeaderOnly);
+
+struct PNGPictureKit {
+    PicturePtr Pict;
+};
+// PNG reader; gamma 0 leaves the file's gamma alone.
+std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma);
+
+// The one opening order used wherever a picture file of any supported format is
+// opened: OpenAsPicture, then OpenAsJPEGKit (damaged allowed), then the TIFF and
+// PNG readers. Null when all fail.
+PicturePtr OpenPictureChain(const QString &path);
+
+// Quarter turns. Rotate90Kit turns 90 degrees counter-clockwise on screen,
+// Rotate270Kit 90 degrees clockwise. Masks turn with the picture.
+PicturePtr Rotate90Kit(const PicturePtr &pic);
+PicturePtr Rotate180Kit(const PicturePtr &pic);
+PicturePtr Rotate270Kit(const PicturePtr &pic);
+
+// A new picture of exactly width x height (each at least 1), smooth when AntiAlias.
+PicturePtr ScaleKit(const PicturePtr &pic, int width, int height, bool AntiAlias = false, int YieldTicks = 0);
+
+// Writes a JPEG of the given quality (0..100) to path, through a temporary file
+// and a rename. False when nothing usable was written.
+bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality);
+
+// True when the file is a picture the readers above can open (content decides,
+// not the extension).
+bool IsPictureFileKit(const QString &path);
+
+// True when a JPEG file ends with its end-of-image marker.
+bool JpegHasEndMarker(const QString &path);

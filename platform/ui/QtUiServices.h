@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/ui/UiServices.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace ui {
+
+// The real services: Qt dialogs, the desktop's URL handler, the system clock.
+class QtUiServices : public UiServices {
+public:
+    void showMessage(const QString &text) override;
+    PromptAnswer prompt(const PromptSpec &spec) override;
+    QString openFile(const QString &title, const QList<FileFilter> &filters) override;
+    QStringList openFiles(const QString &title, const QList<FileFilter> &filters) override;
+    QString saveFile(const QString &title, const QString &suggestedName,
+                     const QList<FileFilter> &filters) override;
+    QString selectFolder(const QString &title) override;
+    std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
+    bool openUrl(const QString &url) override;
+    bool openFolder(const QString &path) override;
+    QDateTime now() override;
+    QString applicationFolder() override;
+    QString temporaryFolder() override;
+
+private:
+    std::unique_ptr<QTemporaryDir> tempDir;
+};
+
+// "Caption (*.a *.b);;Other (*.c)" for QFileDialog.
+QString toQtFilter(const QList<FileFilter> &filters);
+
+} // namespace ui

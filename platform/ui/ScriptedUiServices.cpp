@@ -1,0 +1,75 @@
+#include "platform/ui/ScriptedUiServices.h"
+
+namespace ui {
+
+ScriptedUiServices::ScriptedUiServices() = default;
+
+void ScriptedUiServices::showMessage(const QString &text)
+{
+    messages << text;
+}
+
+PromptAnswer ScriptedUiServices::prompt(const PromptSpec &spec)
+{
+    prompts << spec;
+    return promptAnswers.isEmpty() ? PromptAnswer::Cancel : promptAnswers.dequeue();
+}
+
+QString ScriptedUiServices::openFile(const QString &title, const QList<FileFilter> &)
+{
+    dialogTitles << title;
+    return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
+}
+
+QStringList ScriptedUiServices::openFiles(const QString &title, const QList<FileFilter> &)
+{
+    dialogTitles << title;
+    return openFilesAnswers.isEmpty() ? QStringList() : openFilesAnswers.dequeue();
+}
+
+QString ScriptedUiServices::saveFile(const QString &title, const QString &, const QList<FileFilter> &)
+{
+    dialogTitles << title;
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+QString ScriptedUiServices::selectFolder(const QString &title)
+{
+    dialogTitles << title;
+    return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+}
+
+std::optional<QColor> ScriptedUiServices::selectColor(const QColor &, const QString &title)
+{
+    dialogTitles << title;
+    return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
+}
+
+bool ScriptedUiServices::openUrl(const QString &url)
+{
+    openedUrls << url;
+    return true;
+}
+
+bool ScriptedUiServices::openFolder(const QString &path)
+{
+    openedFolders << path;
+    return true;
+}
+
+QDateTime ScriptedUiServices::now()
+{
+    return clock.isValid() ? clock : QDateTime::currentDateTime();
+}
+
+QString ScriptedUiServices::applicationFolder()
+{
+    return appFolder.isEmpty() ? ownAppFolder.path() : appFolder;
+}
+
+QString ScriptedUiServices::temporaryFolder()
+{
+    return tempFolder.isEmpty() ? ownTempFolder.path() : tempFolder;
+}
+
+} // namespace ui

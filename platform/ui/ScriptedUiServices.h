@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/ui/UiServices.h"
+
+#include <QQueue>
+#include <QTemporaryDir>
+
+namespace ui {
+
+// Services for tests: answers come from queues filled by the test, every call is
+// recorded, and a dialog with no scripted answer is taken as cancelled.
+class ScriptedUiServices : public UiServices {
+public:
+    ScriptedUiServices();
+
+    // What the program did.
+    QStringList messages;
+    QList<PromptSpec> prompts;
+    QStringList dialogTitles;   // every file/folder/colour dialog, in order
+    QStringList openedUrls;
+    QStringList openedFolders;
+
+    // What the user will answer.
+    QQueue<PromptAnswer> promptAnswers;
+    QQueue<QString> openFileAnswers;
+    QQueue<QStringList> openFilesAnswers;
+    QQueue<QString> saveFileAnswers;
+    QQueue<QString> folderAnswers;
+    QQueue<std::optional<QColor>> colorAnswers;
+    QDateTime clock;            // invalid: the real clock
+    QString appFolder;          // empty: a private temporary folder
+    QString tempFolder;         // empty: a private temporary folder
+
+    void showMessage(const QString &text) override;
+    PromptAnswer prompt(const PromptSpec &spec) override;
+    QString openFile(const QString &title, const QList<FileFilter> &filters) override;
+    QStringList openFiles(const QString &title, const QList<FileFilter> &filters) override;
+    QString saveFile(const QString &title, const QString &suggestedName,
+                     const QList<FileFilter> &filters) override;
+    QString selectFolder(const QString &title) override;
+    std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
+    bool openUrl(const QString &url) override;
+    bool openFolder(const QString &path) override;
+    QDateTime now() override;
+    QString applicationFolder() override;
+    QString temporaryFolder() override;
+
+private:
+    QTemporaryDir ownAppFolder;
+    QTemporaryDir ownTempFolder;
+};
+
+// Installs scripted services for the lifetime of a scope.
+class ScopedScriptedUi {
+public:
+    ScopedScriptedUi() : previous(installUi(&services)) {}
+    ~ScopedScriptedUi() { installUi(previous); }
+    ScriptedUiServices *operator->() { return &services; }
+    ScriptedUiServices &operator*() { return services; }
+
+private:
+    ScriptedUiServices services;
+    UiServices *previous;
+};
+
+} // namespace ui

@@ -1,0 +1,65 @@
+#pragma once
+// The one replaceable object behind every modal message, dialog, "open this"
+// request, the clock, the application folder and temporary files. The program
+// installs QtUiServices; tests install ScriptedUiServices so that nothing blocks.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace ui {
+
+// A file dialog filter: a caption and glob patterns ("*.jpg *.jpeg").
+struct FileFilter {
+    QString caption;
+    QStringList patterns;
+};
+
+// Three-button prompt ("Save" / "Dont Save" / "Cancel" and the like).
+struct PromptSpec {
+    QString message;
+    QString explanation;
+    QString actionCaption = QStringLiteral("OK");   // the default button
+    QString alternateCaption;                      // empty: not shown
+    QString cancelCaption = QStringLiteral("Cancel"); // empty: not shown
+};
+enum class PromptAnswer { Action, Alternate, Cancel };
+
+class UiServices {
+public:
+    virtual ~UiServices() = default;
+
+    // A modal message box with one OK button.
+    virtual void showMessage(const QString &text) = 0;
+    virtual PromptAnswer prompt(const PromptSpec &spec) = 0;
+
+    // File and folder choice; an empty result means the user cancelled.
+    virtual QString openFile(const QString &title, const QList<FileFilter> &filters) = 0;
+    virtual QStringList openFiles(const QString &title, const QList<FileFilter> &filters) = 0;
+    virtual QString saveFile(const QString &title, const QString &suggestedName,
+                             const QList<FileFilter> &filters) = 0;
+    virtual QString selectFolder(const QString &title) = 0;
+    // nullopt when the user cancelled.
+    virtual std::optional<QColor> selectColor(const QColor &initial, const QString &title) = 0;
+
+    virtual bool openUrl(const QString &url) = 0;
+    virtual bool openFolder(const QString &path) = 0;
+
+    virtual QDateTime now() = 0;
+
+    // The folder that holds the executable (settings files, saved setups, frames).
+    virtual QString applicationFolder() = 0;
+    // A private folder for this run's temporary files; it exists.
+    virtual QString temporaryFolder() = 0;
+    // A path in the temporary folder that names no file yet (no extension).
+    QString newTemporaryFilePath(const QString &prefix = QStringLiteral("tv"));
+};
+
+// The installed services; QtUiServices unless a test installed its own.
+UiServices &Ui();
+// Installs the services (ownership stays with the caller) and returns the previous ones.
+UiServices *installUi(UiServices *services);
+
+} // namespace ui

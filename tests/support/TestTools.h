@@ -1,0 +1,26 @@
+#pragma once
+// Running the Debian tools (ImageMagick, exiftool, exiv2, sox, ffmpeg, ffprobe)
+// that make fixtures and check results.
+
+#include <QString>
+#include <QStringList>
+
+namespace testtools {
+
+struct ToolResult {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return exitCode == 0; }
+};
+
+// Runs a program with arguments (no shell) and waits up to timeoutMs.
+ToolResult run(const QString &program, const QStringList &args, int timeoutMs = 120000);
+
+// True when the program is on PATH.
+bool have(const QString &program);
+
+// convert -size WxH <spec> path (spec such as "xc:red" or "gradient:red-blue").
+bool makeImage(const QString &path, int width, int height, const QString &spec);
+
+} // namespace testtools
