@@ -132,7 +132,7 @@ struct AudioDecoder::Impl {
 AudioDecoder::AudioDecoder() : d(std::make_unique<Impl>()) {}
 AudioDecoder::~AudioDecoder() = default;
 
-int AudioDecoder::open(const QString &path, int sampleRate, int channels, double startSeconds)
+int AudioDecoder::open(const QString &path, int sampleRate, int channels, double startSeconds, qint64 originPosition)
 {
     d = std::make_unique<Impl>();
     if (sampleRate <= 0 || channels <= 0 || channels > 8)
@@ -172,6 +172,22 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
     if (!d->packet || !d->frame)
         return kMemFullErr;
     d->fifo.assign(size_t(channels), {});
+    if (originPosition > 0) {
+        // A stretch that starts at a packet of the file: find that packet's time.
+        const AVStream *st = d->fmt->streams[d->streamIndex];
+        while (av_read_frame(d->fmt, d->packet) >= 0) {
+            const bool hit = d->packet->stream_index == d->streamIndex && d->packet->pos >= originPosition;
+            const int64_t pts = d->packet->pts != AV_NOPTS_VALUE ? d->packet->pts : d->packet->dts;
+            av_packet_unref(d->packet);
+            if (hit) {
+                if (pts != AV_NOPTS_VALUE)
+                    d->start += std::max(0.0, pts * av_q2d(st->time_base));
+                break;
+            }
+        }
+        av_seek_frame(d->fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(d->dec);
+    }
     if (d->start > 0) {
         const int64_t ts = int64_t(d->start * AV_TIME_BASE);
         if (av_seek_frame(d->fmt, -1, ts, AVSEEK_FLAG_BACKWARD) < 0)

@@ -14,10 +14,12 @@ public:
     AudioDecoder(const AudioDecoder &) = delete;
     AudioDecoder &operator=(const AudioDecoder &) = delete;
 
-    // Opens path and positions it at startSeconds (negative counts as 0).
+    // Opens path and positions it at startSeconds (negative counts as 0) after the
+    // packet that starts at byte originPosition (0: after the start of the sound; a
+    // position that matches no packet counts as the start).
     // Result: 0, kFileNotFound when the file is missing, kBadFormat when it has
     // no decodable sound.
-    int open(const QString &path, int sampleRate, int channels, double startSeconds = 0.0);
+    int open(const QString &path, int sampleRate, int channels, double startSeconds = 0.0, qint64 originPosition = 0);
 
     // Reads up to count samples per channel into planes; fewer only at the end of
     // the sound (0 then). -1 on a decoding failure.

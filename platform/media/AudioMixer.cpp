@@ -61,7 +61,7 @@ bool AudioMixer::read(float *const *planes, int count)
         if (!p.decoder) {
             p.decoder = std::make_unique<AudioDecoder>();
             const double offset = p.seg.sourceStart + double(s - p.start) / m_rate;
-            if (p.decoder->open(p.seg.path, m_rate, m_channels, offset) != kNoErr)
+            if (p.decoder->open(p.seg.path, m_rate, m_channels, offset, p.seg.originPosition) != kNoErr)
                 return false;
         }
         const int n = int(e - s);

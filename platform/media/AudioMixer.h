@@ -14,7 +14,9 @@ class AudioDecoder;
 
 struct AudioSegment {
     QString path;           // the sound file
-    double sourceStart = 0; // seconds into the file's sound
+    double sourceStart = 0; // seconds after the origin below
+    qint64 originPosition = 0; // byte position of the packet at which sourceStart counts
+                               // from (0: the start of the file's sound)
     double duration = 0;    // seconds of sound to play
     double movieStart = 0;  // seconds on the movie's time line
 };

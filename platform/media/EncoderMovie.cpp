@@ -311,6 +311,13 @@ qint64 MovieEncoder::writtenUnits() const
 
 int MovieEncoder::open(const QString &destination, SoundSource sound)
 {
+    // The library's chatter (encoder statistics) is of no use to the program's user.
+    static const bool quiet = [] {
+        if (av_log_get_level() > AV_LOG_ERROR)
+            av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     if (d->opt.width <= 0 || d->opt.height <= 0 || d->opt.timeScale <= 0 || d->opt.width > 16384 ||
         d->opt.height > 16384 || destination.isEmpty())
         return d->fail(kParamErr);

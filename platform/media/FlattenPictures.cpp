@@ -2,6 +2,8 @@
 
 #include "platform/media/EncoderMovie.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -22,17 +24,32 @@ QSize FitInto(QSize pic, QSize box)
 
 } // namespace
 
-QImage LoadFittedPicture(const QString &path, QSize size, int *result)
+QImage LoadFittedPicture(const PictureRef &ref, QSize size, int *result)
 {
     auto done = [result](int code) {
         if (result)
             *result = code;
     };
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(ref.path).isFile()) {
         done(kFileNotFound);
         return {};
     }
-    QImageReader reader(path);
+    QFile file(ref.path);
+    QBuffer part;
+    QImageReader reader;
+    if (ref.size < 0) {
+        reader.setFileName(ref.path);
+    } else {
+        // A picture stored inside another file: read just its bytes.
+        if (!file.open(QIODevice::ReadOnly) || ref.offset < 0 || ref.size > (qint64(1) << 31) ||
+            ref.offset + ref.size > file.size() || !file.seek(ref.offset)) {
+            done(kBadFormat);
+            return {};
+        }
+        part.setData(file.read(ref.size));
+        part.open(QIODevice::ReadOnly);
+        reader.setDevice(&part);
+    }
     reader.setAutoTransform(false); // pictures are turned by the program, never by the reader
     reader.setDecideFormatFromContent(true);
     const QSize fileSize = reader.size();
@@ -66,7 +83,7 @@ QImage LoadFittedPicture(const QString &path, QSize size, int *result)
 }
 
 struct FittedPictureCache::Entry {
-    QString path;
+    QString key;
     bool ready = false;
     QImage image;
     int result = kNoErr;
@@ -75,14 +92,15 @@ struct FittedPictureCache::Entry {
 
 FittedPictureCache::FittedPictureCache(QSize size, int capacity) : m_size(size), m_capacity(std::max(1, capacity)) {}
 
-QImage FittedPictureCache::get(const QString &path, int *result)
+QImage FittedPictureCache::get(const PictureRef &ref, int *result)
 {
+    const QString path = ref.key();
     std::shared_ptr<Entry> entry;
     bool load = false;
     {
         std::unique_lock lock(m_mutex);
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-            if ((*it)->path == path) {
+            if ((*it)->key == path) {
                 entry = *it;
                 m_entries.splice(m_entries.begin(), m_entries, it);
                 break;
@@ -90,7 +108,7 @@ QImage FittedPictureCache::get(const QString &path, int *result)
         }
         if (!entry) {
             entry = std::make_shared<Entry>();
-            entry->path = path;
+            entry->key = path;
             m_entries.push_front(entry);
             while (int(m_entries.size()) > m_capacity)
                 m_entries.pop_back(); // users keep their own reference
@@ -101,7 +119,7 @@ QImage FittedPictureCache::get(const QString &path, int *result)
     }
     if (load) {
         int code = kNoErr;
-        QImage img = LoadFittedPicture(path, m_size, &code);
+        QImage img = LoadFittedPicture(ref, m_size, &code);
         std::lock_guard lock(m_mutex);
         entry->image = img;
         entry->result = code;

@@ -90,9 +90,9 @@ public:
     }
 
 private:
-    QImage picture(const QString &path, int *code)
+    QImage picture(const PictureRef &path, int *code)
     {
-        if (path.isEmpty()) {
+        if (path.isNull()) {
             QImage black(m_plan.size, QImage::Format_RGB32);
             black.fill(Qt::black);
             return black;
@@ -118,7 +118,7 @@ private:
         }
         case PlannedFrame::Black:
         default:
-            return ConvertForEncoder(picture(QString(), code));
+            return ConvertForEncoder(picture(PictureRef(), code));
         }
     }
 
@@ -142,11 +142,11 @@ int CheckPlan(const MoviePlan &plan)
     for (const PlannedFrame &f : plan.frames) {
         if (f.duration <= 0)
             return kParamErr;
-        for (const QString &p : {f.a, f.b}) {
-            if (p.isEmpty() || seen.contains(p))
+        for (const PictureRef *p : {&f.a, &f.b}) {
+            if (p->isNull() || seen.contains(p->path))
                 continue;
-            seen.insert(p);
-            if (!QFileInfo(p).isFile())
+            seen.insert(p->path);
+            if (!QFileInfo(p->path).isFile())
                 return kFileNotFound;
         }
     }

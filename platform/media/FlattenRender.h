@@ -11,6 +11,7 @@
 
 #include "platform/media/AudioMixer.h"
 #include "platform/media/EncoderMovie.h"
+#include "platform/media/FlattenPictures.h"
 
 #include <QSize>
 #include <QString>
@@ -22,8 +23,8 @@ struct PlannedFrame {
     enum Kind { Still, Transition, Black };
     Kind kind = Black;
     qint64 duration = 0; // time units
-    QString a;           // the still, or the transition's first picture
-    QString b;           // the transition's second picture
+    PictureRef a;        // the still, or the transition's first picture (null: black)
+    PictureRef b;        // the transition's second picture (null: black)
     quint32 effect = 0;  // four-character code of the transition
     double progress = 0; // 0..1 across the transition
 };
