@@ -533,6 +533,12 @@ OSErr MovieReaderImpl::readSampleTable(Reader stbl, Media &media)
     for (const Sample &s : media.samples)
         if (s.duration <= 0)
             return invalidSampleTable;
+    // The writer's stand-in description of an empty media.
+    if (media.samples.empty() && media.descriptions.size() == 1 && media.descriptions[0].format == 0) {
+        media.descriptions.clear();
+        if (media.dataRefs.size() == 1 && media.dataRefs[0].kind == DataRef::Kind::Self)
+            media.dataRefs.clear();
+    }
     return noErr;
 }
 

@@ -46,7 +46,7 @@ OSErr validate(const Movie &movie)
         if (!t->media)
             continue;
         const Media &m = *t->media;
-        if (m.timeScale <= 0 || m.dataRefs.empty())
+        if (m.timeScale <= 0)
             return invalidMedia;
         for (const DataRef &r : m.dataRefs)
             if (r.kind == DataRef::Kind::Alias && r.path.isEmpty())
@@ -165,9 +165,15 @@ void writeSampleTable(Writer &w, const Media &m, const std::vector<std::int64_t>
 {
     w.begin(fourCC("stbl"));
 
+    // A media without descriptions (an empty track) still gets one entry with no
+    // format: readers refuse a sample table without any.
+    std::vector<SampleDescription> placeholder;
+    if (m.descriptions.empty())
+        placeholder.push_back(SampleDescription{});
+    const std::vector<SampleDescription> &descriptions = m.descriptions.empty() ? placeholder : m.descriptions;
     w.beginFull(fourCC("stsd"), 0, 0);
-    w.u32(std::uint32_t(m.descriptions.size()));
-    for (const SampleDescription &d : m.descriptions) {
+    w.u32(std::uint32_t(descriptions.size()));
+    for (const SampleDescription &d : descriptions) {
         w.begin(d.format);
         w.zeros(6);
         w.u16(d.dataRefIndex);
@@ -370,9 +376,14 @@ void writeMedia(Writer &w, const Media &m, const QString &moviePath, const std::
     w.end();
 
     w.begin(fourCC("dinf"));
+    // An empty media refers to its own file (readers expect one entry at least).
+    std::vector<DataRef> ownOnly;
+    if (m.dataRefs.empty())
+        ownOnly.push_back(DataRef::self());
+    const std::vector<DataRef> &dataRefs = m.dataRefs.empty() ? ownOnly : m.dataRefs;
     w.beginFull(fourCC("dref"), 0, 0);
-    w.u32(std::uint32_t(m.dataRefs.size()));
-    for (const DataRef &r : m.dataRefs) {
+    w.u32(std::uint32_t(dataRefs.size()));
+    for (const DataRef &r : dataRefs) {
         if (r.kind == DataRef::Kind::Self) {
             w.beginFull(fourCC("alis"), 0, 1); // flag 1: the data is in this file
             w.end();
