@@ -310,15 +310,14 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
         media->samples.push_back(s);
     }
 
-    // The edit: from the stream's start time, for FFmpeg's duration of the stream.
+    // The edit: the whole media from its first packet, for the stream's duration as
+    // FFmpeg reports it (an encoder's lead-in stays in, as FFmpeg counts it).
     const TimeValue mediaLength = media->duration();
-    TimeValue mediaStart = 0;
-    if (st->start_time != AV_NOPTS_VALUE && st->start_time > first)
-        mediaStart = std::min<TimeValue>(av_rescale_q(st->start_time - first, st->time_base, mediaBase), mediaLength - 1);
-    TimeValue wanted = mediaLength - mediaStart;
+    const TimeValue mediaStart = 0;
+    TimeValue wanted = mediaLength;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         wanted = av_rescale_q(st->duration, st->time_base, mediaBase);
-    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength - mediaStart);
+    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength);
     Edit e;
     e.mediaTime = mediaStart;
     e.rate = fixed1;

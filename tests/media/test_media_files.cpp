@@ -263,6 +263,11 @@ void FilesTest::effectMovieRoundTrip()
     QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("mjpeg"));
     QCOMPARE(streams[1][QStringLiteral("width")].toInt(), 320);
     QCOMPARE(streams[2][QStringLiteral("height")].toInt(), 240);
+    // Sample counts as written: the effect track holds the three stills' samples and the
+    // effect sample, each source track one sample per transition.
+    QCOMPARE(streams[0][QStringLiteral("nb_frames")].toString(), QStringLiteral("4"));
+    QCOMPARE(streams[1][QStringLiteral("nb_frames")].toString(), QStringLiteral("2"));
+    QCOMPARE(streams[2][QStringLiteral("nb_frames")].toString(), QStringLiteral("2"));
 }
 
 void FilesTest::singlePictureMovieDecodes()
