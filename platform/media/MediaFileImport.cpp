@@ -207,6 +207,13 @@ SampleDescription soundDescription(const AVCodecParameters *p)
         d.format = tag ? OSType(av_bswap32(tag)) : fourCC("????");
     }
     }
+    if (s.sampleRate > 0xFFFF) {
+        // Rates above 65535 Hz need the version 2 layout.
+        s.version = 2;
+        s.compressionId = 0;
+        s.bytesPerFrame = bits > 0 ? std::uint32_t(bits / 8 * s.numChannels) : 0;
+        s.samplesPerPacket = bits > 0 ? 1 : std::uint32_t(std::max(p->frame_size, 0));
+    }
     if (littleEndian) {
         atoms::Writer enda;
         enda.u16(1);

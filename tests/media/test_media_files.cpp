@@ -24,7 +24,8 @@ using namespace media;
 
 namespace {
 
-const QByteArray kEffectSample("\x00\x00\x00\x0Cwhatdslv effect sample", 31);
+const char kEffectBytes[] = "\x00\x00\x00\x0Cwhatdslv effect sample";
+const QByteArray kEffectSample(kEffectBytes, sizeof kEffectBytes - 1);
 
 struct Assembly {
     OSErr err = noErr;

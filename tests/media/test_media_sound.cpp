@@ -100,6 +100,7 @@ private slots:
     void placingSound();
     void badSoundArguments();
     void writtenSoundTrack();
+    void highSampleRate();
 
 private:
     QString makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate);
@@ -324,6 +325,33 @@ void SoundTest::writtenSoundTrack()
     QCOMPARE(streams.size(), 2);
     QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("mp3"));
     QCOMPARE(streams[1][QStringLiteral("sample_rate")].toString(), QStringLiteral("48000"));
+}
+
+// Rates above 65535 Hz do not fit the old sound description: written as version 2.
+void SoundTest::highSampleRate()
+{
+    const QString hiRes = makeAudio(QStringLiteral("tone-96k"), {QStringLiteral("-f"), QStringLiteral("wav"),
+                                                                 QStringLiteral("-c:a"), QStringLiteral("pcm_s24le")},
+                                    1.0, 96000);
+    QVERIFY(!hiRes.isEmpty());
+    const QString moviePath = movieOfStill(QStringLiteral("hi-res"), 600);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(hiRes);
+    QVERIFY(source);
+    QCOMPARE(sound->InsertSoundTrackSegment(*source->SoundTrack(1), 0, 1, 0), noErr);
+    QVERIFY(movie->CommitChanges());
+    MoviePtr back;
+    QCOMPARE(ReadMovieFile(moviePath, &back), noErr);
+    QCOMPARE(CompareMovies(movie->model(), *back), QString());
+    const SoundDescription &d = back->track(2)->media->descriptions[0].sound;
+    QCOMPARE(d.version, std::int16_t(2));
+    QCOMPARE(d.sampleRate, 96000u);
+    const QJsonArray streams = mediatest::probe(moviePath, {QStringLiteral("-enable_drefs"), QStringLiteral("1")})
+                                   [QStringLiteral("streams")].toArray();
+    QCOMPARE(streams.size(), 2);
+    QCOMPARE(streams[1][QStringLiteral("sample_rate")].toString(), QStringLiteral("96000"));
+    QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("pcm_s24le"));
 }
 
 QTEST_GUILESS_MAIN(SoundTest)
