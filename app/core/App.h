@@ -17,17 +17,17 @@ public:
     int MajorVersion = 1;
     int MinorVersion = 0;
     int BugVersion = 0;
-    int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
+    int StageCode = 3;          // 0 development, 1 alpha, 2 beta, 3 final
     int NonReleaseVersion = 0;
 
-    QString kBreak; // path separator, "/" once started
-    QString KCr; // written after every settings element: one CR once started
-    int quick = 0; // 1 when the media engine offers a cross-fade
-    bool XAvailable = false; // the modern menu layout is present
-    QString WMfilePath; // absolute path of the saved setup last saved or loaded
-    bool GotDropped = false; // a document was handed to the application
+    QString kBreak;             // path separator, "/" once started
+    QString KCr;                // written after every settings element: one CR once started
+    int quick = 0;              // 1 when the media engine offers a cross-fade
+    bool XAvailable = false;    // the modern menu layout is present
+    QString WMfilePath;         // absolute path of the saved setup last saved or loaded
+    bool GotDropped = false;    // a document was handed to the application
     QString CurrentVersionTesk; // the version string shown in the main window
-    bool AutoQuit = false; // quit when the last window closes
+    bool AutoQuit = false;      // quit when the last window closes
 
     // The application's menu bar (installed by the start routine in app/shell).
     QPointer<MenuBarBase> MenuBar;
