@@ -79,10 +79,10 @@ void WaterVarsModule::SavedSetupsLoad()
         QStringList names, texts, files;
         const QDir folder(WatermarkFolderPath());
         const QFileInfoList items =
-            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                  QDir::Name);
         for (const QFileInfo &item : items) {
-            if (!item.isDir() && hasSetupExtension(item.fileName())) {
+            if (item.isFile() && hasSetupExtension(item.fileName())) {
                 const QString fileName = item.fileName();
                 const int cut = fileName.indexOf(kDotExtension, 0, Qt::CaseInsensitive);
                 if (const auto text = settings::ReadSettingsFile(item.absoluteFilePath())) {

@@ -75,7 +75,11 @@ private slots:
             for (int x = 0; x < 400; ++x)
                 darkest = std::min(darkest, qRed(out->image.pixel(x, y)));
         QCOMPARE(darkest, 100);
-        QVERIFY(!out->hasMask()); // brightness mode writes no mask
+        QVERIFY(!out->hasMask()); // brightness mode writes no mask, also with emboss
+        WaterVars.W1Emboss = true;
+        out = WaterVars.WaterMarkImg(white, FolderItem());
+        QVERIFY(!out->hasMask());
+        WaterVars.W1Emboss = false;
 
         // Transparency mode: a mid-grey line cuts the picture partly away (to white).
         WaterVars.W1Type = true;
@@ -232,8 +236,10 @@ private slots:
         const PicturePtr out = WaterVars.WaterMarkImg(base, FolderItem());
         const QRect box = changedBox(out->image, base->image);
         QVERIFY(box.height() > 2 * box.width()); // standing upright
-        // Read bottom to top: the first letter's glyphs are low in the picture.
-        QVERIFY(box.bottom() > 280);
+        // Turned counter-clockwise the text reads bottom to top, so the letters,
+        // which stand above their baseline, lie left of the anchor.
+        QVERIFY(box.center().x() < WaterVars.PicX);
+        QVERIFY(box.right() <= WaterVars.PicX + 2);
         keepSample(out, "rotated-90");
     }
 
