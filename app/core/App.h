@@ -26,6 +26,8 @@ public:
 
     // Reads a watermark setup text file into the current design (wmengine).
     void PrefsLoadAllXML1(const QString &filePath);
+    // Sets the start-up defaults of the watermark design (wmengine).
+    void CreateLoadSettingXMLonOpen();
 };
 
 AppObject &App();
