@@ -13,6 +13,8 @@
 //   followed either by its children (in order) or by its data (a leaf).
 // All numbers are big-endian.
 
+#include "platform/media/MediaTypes.h"
+
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
@@ -20,8 +22,6 @@
 
 namespace media {
 
-using OSErr = std::int16_t;
-using OSType = std::uint32_t;
 using QTAtom = std::int32_t;          // an atom of one container; 0 is the root
 using QTAtomID = std::int32_t;
 using QTAtomType = std::uint32_t;
@@ -41,13 +41,6 @@ constexpr OSErr kDuplicateAtomTypeAndIDErr = -2105;
 constexpr OSErr kInvalidAtomErr = -2106;
 constexpr OSErr kInvalidAtomContainerErr = -2107;
 constexpr OSErr kContainerNotLockedErr = -2111;
-
-// Four-character code from text: 'abcd' -> 0x61626364.
-constexpr OSType fourCC(const char (&s)[5])
-{
-    return (OSType(std::uint8_t(s[0])) << 24) | (OSType(std::uint8_t(s[1])) << 16)
-        | (OSType(std::uint8_t(s[2])) << 8) | OSType(std::uint8_t(s[3]));
-}
 
 class AtomContainer {
 public:
