@@ -107,7 +107,7 @@ public:
     TimeScale timeScale = 600;
     std::int16_t language = 0;
     std::int16_t quality = 0;
-    std::vector<DataRef> dataRefs;                // at least one
+    std::vector<DataRef> dataRefs;                // 1-based in descriptions
     std::vector<SampleDescription> descriptions;  // 1-based in samples
     std::vector<Sample> samples;                  // in decoding order, back to back
     QByteArray inputMap;                          // the effect input map (an atom container)
