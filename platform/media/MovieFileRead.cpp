@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace media {
 
@@ -310,7 +311,7 @@ OSErr MovieReaderImpl::readDataRefs(Reader dinf, Media &media)
         if (flags & 1) {
             media.dataRefs.push_back(DataRef{DataRef::Kind::Self, path});
         } else if (type == fourCC("alis")) {
-            const QString target = alias::resolve(entry.bytes(entry.remaining()));
+            const QString target = alias::resolve(entry.bytes(entry.remaining()), path);
             if (target.isEmpty())
                 return invalidDataRef;
             media.dataRefs.push_back(DataRef::alias(target));
@@ -377,9 +378,22 @@ OSErr MovieReaderImpl::readDescriptions(Reader stsd, Media &media)
                 s.bytesPerPacket = body.u32();
                 s.bytesPerFrame = body.u32();
                 s.bytesPerSample = body.u32();
+            } else if (s.version == 2) {
+                body.skip(4); // size of the structure
+                const std::uint64_t bits = body.u64();
+                double rate = 0;
+                std::memcpy(&rate, &bits, sizeof rate);
+                s.sampleRate = (rate > 0 && rate < 4.0e9) ? std::uint32_t(rate + 0.5) : 0;
+                s.numChannels = std::int16_t(std::min<std::uint32_t>(body.u32(), 0x7FFF));
+                body.skip(4);
+                s.sampleSize = std::int16_t(std::min<std::uint32_t>(body.u32(), 0x7FFF));
+                s.formatFlags = body.u32();
+                s.bytesPerFrame = body.u32();
+                s.samplesPerPacket = body.u32();
+                s.compressionId = 0;
+                s.packetSize = 0;
             } else if (s.version != 0) {
-                // Version 2 and later: keep the rest as they stand.
-                s.version = 0;
+                return invalidSampleDescription; // a layout this reader does not know
             }
         } else {
             d.raw = body.bytes(body.remaining());

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -145,6 +146,28 @@ void writeImageDescription(Writer &w, const SampleDescription &d)
 void writeSoundDescription(Writer &w, const SampleDescription &d)
 {
     const SoundDescription &s = d.sound;
+    if (s.version == 2 || s.sampleRate > 0xFFFF) {
+        w.i16(2);
+        w.i16(0); // revision
+        w.u32(s.vendor);
+        w.i16(3);
+        w.i16(16);
+        w.i16(-2);
+        w.i16(0);
+        w.u32(0x10000);
+        w.u32(72); // size of the version 2 structure
+        double rate = s.sampleRate;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &rate, sizeof bits);
+        w.u64(bits);
+        w.u32(std::uint32_t(std::max<int>(s.numChannels, 0)));
+        w.u32(0x7F000000);
+        w.u32(std::uint32_t(std::max<int>(s.sampleSize, 0)));
+        w.u32(s.formatFlags);
+        w.u32(s.bytesPerFrame);
+        w.u32(s.samplesPerPacket);
+        return;
+    }
     w.i16(s.version == 1 ? 1 : 0);
     w.i16(0); // revision
     w.u32(s.vendor);
@@ -152,7 +175,7 @@ void writeSoundDescription(Writer &w, const SampleDescription &d)
     w.i16(s.sampleSize);
     w.i16(s.compressionId);
     w.i16(s.packetSize);
-    w.u32(std::min<std::uint32_t>(s.sampleRate, 0xFFFF) << 16);
+    w.u32(s.sampleRate << 16);
     if (s.version == 1) {
         w.u32(s.samplesPerPacket);
         w.u32(s.bytesPerPacket);

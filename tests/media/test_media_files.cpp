@@ -24,7 +24,8 @@ using namespace media;
 
 namespace {
 
-const QByteArray kEffectSample("\x00\x00\x00\x0Cwhatdslv effect sample", 31);
+const char kEffectBytes[] = "\x00\x00\x00\x0Cwhatdslv effect sample";
+const QByteArray kEffectSample(kEffectBytes, sizeof kEffectBytes - 1);
 
 struct Assembly {
     OSErr err = noErr;
@@ -153,6 +154,7 @@ private slots:
     void hostileTables_data();
     void hostileTables();
     void missingReferencedFile();
+    void movedTogether();
 
 private:
     QTemporaryDir dir;
@@ -263,6 +265,11 @@ void FilesTest::effectMovieRoundTrip()
     QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("mjpeg"));
     QCOMPARE(streams[1][QStringLiteral("width")].toInt(), 320);
     QCOMPARE(streams[2][QStringLiteral("height")].toInt(), 240);
+    // Sample counts as written: the effect track holds the three stills' samples and the
+    // effect sample, each source track one sample per transition.
+    QCOMPARE(streams[0][QStringLiteral("nb_frames")].toString(), QStringLiteral("4"));
+    QCOMPARE(streams[1][QStringLiteral("nb_frames")].toString(), QStringLiteral("2"));
+    QCOMPARE(streams[2][QStringLiteral("nb_frames")].toString(), QStringLiteral("2"));
 }
 
 void FilesTest::singlePictureMovieDecodes()
@@ -462,6 +469,28 @@ void FilesTest::missingReferencedFile()
     // Opening the picture itself fails.
     QCOMPARE(OpenMovieFromPath(picture, &m), fnfErr);
     QVERIFY(!kit::IsMovieFileKit(picture));
+}
+
+// A folder holding the movie and its pictures is moved: the references are found again
+// relative to the movie.
+void FilesTest::movedTogether()
+{
+    QTemporaryDir parent;
+    const QString before = parent.filePath(QStringLiteral("show"));
+    QVERIFY(QDir().mkpath(before + QStringLiteral("/pictures")));
+    const QString picture = before + QStringLiteral("/pictures/p1");
+    QVERIFY(mediatest::writePicture(picture, 16, 16, "PNG", Qt::white));
+    QCOMPARE(assemble({picture}, before + QStringLiteral("/movie"), 600, 300).err, noErr);
+    const QString after = parent.filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(before, after));
+
+    MoviePtr m;
+    QCOMPARE(ReadMovieFile(after + QStringLiteral("/movie"), &m), noErr);
+    const Media &media = *m->track(1)->media;
+    QCOMPARE(media.dataRefs[0].path, after + QStringLiteral("/pictures/p1"));
+    QByteArray bytes;
+    QCOMPARE(GetMediaSampleData(media, 0, &bytes), noErr);
+    QVERIFY(bytes.startsWith("\x89PNG"));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)
