@@ -1,10 +1,15 @@
+#include "app/shell/Startup.h"
 #include "platform/ui/GuardedApplication.h"
-#include "slideshow/MainWin2.h"
 
 int main(int argc, char **argv)
 {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvane"));
-    MainWin2::instance();
-    return app.exec();
+    QStringList documents = app.arguments();
+    if (!documents.isEmpty())
+        documents.removeFirst();
+    shell::Startup(documents);
+    const int result = app.exec();
+    shell::Shutdown();
+    return result;
 }

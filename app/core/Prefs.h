@@ -20,6 +20,7 @@ public:
     QString tmpEditText;        // one text line handed to and from the tag editor
     QString defaultImagePath;   // sample picture for the designer's preview
     bool OrginalDPI = false;
+    int OrginalDPIHorz = 0;     // carried with the watermark design
     bool PreviewAfterCreation = false;
     int ImgQualPop = 4;
 };

@@ -1,0 +1,194 @@
+#include "app/shell/Menu.h"
+
+#include "app/shell/EditCommands.h"
+#include "app/shell/MenuHandlers.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+namespace {
+Menu *theMenu = nullptr;
+
+// "Cmd+N" on the original desktop is "Ctrl+N" here.
+QKeySequence shortcutFor(const QString &text)
+{
+    QString keys = text;
+    keys.replace(QLatin1String("Cmd+"), QLatin1String("Ctrl+"));
+    return QKeySequence(keys);
+}
+} // namespace
+
+Menu *Menu::instance()
+{
+    if (!theMenu)
+        theMenu = new Menu();
+    return theMenu;
+}
+
+void Menu::release()
+{
+    delete theMenu;
+    theMenu = nullptr;
+}
+
+Menu::Menu()
+{
+    Untitled1();
+    Untitled2();
+    Untitled3();
+    Untitled4();
+    edit::ConnectEditItems(*this);
+    for (QMenu *menu : Menus()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            shell::Event_EnableMenuItems();
+            edit::UpdateEditItems(*this);
+        });
+    }
+}
+
+Menu::~Menu()
+{
+    if (theMenu == this)
+        theMenu = nullptr;
+}
+
+QMenu *Menu::addTitle(const QString &name, const QString &text)
+{
+    auto menu = std::make_unique<QMenu>(text);
+    QAction *title = menu->menuAction();
+    title->setObjectName(name);
+    menu->setObjectName(name);
+    menus.push_back(std::move(menu));
+    return menus.back().get();
+}
+
+QAction *Menu::addItem(const QString &menuName, const QString &name, const QString &text,
+                       const QString &shortcut, bool autoEnable)
+{
+    auto *item = new QAction(text, this);
+    item->setObjectName(name);
+    // Items that are not switched on automatically wait for an enabling handler.
+    item->setEnabled(autoEnable);
+    if (!shortcut.isEmpty())
+        item->setShortcut(shortcutFor(shortcut));
+    // Not an Edit item: a menu command of the whole application. The Edit items
+    // keep the window context so that text fields handle their own keys first.
+    if (!name.startsWith(QLatin1String("Edit")))
+        item->setShortcutContext(Qt::ApplicationShortcut);
+    item->setMenuRole(QAction::NoRole);
+    const QString itemName = name;
+    connect(item, &QAction::triggered, this, [itemName] { shell::HandleMenuItem(itemName); });
+    for (const auto &menu : menus) {
+        if (menu->objectName() == menuName) {
+            menu->addAction(item);
+            break;
+        }
+    }
+    return item;
+}
+
+QAction *Menu::addSeparator(const QString &menuName, const QString &name, bool autoEnable)
+{
+    auto *item = new QAction(this);
+    item->setSeparator(true);
+    item->setObjectName(name);
+    item->setEnabled(autoEnable);
+    for (const auto &menu : menus) {
+        if (menu->objectName() == menuName) {
+            menu->addAction(item);
+            break;
+        }
+    }
+    return item;
+}
+
+void Menu::Untitled1()
+{
+    addTitle(QStringLiteral("UntitledMenu5"), QStringLiteral("File"));
+    const QString m = QStringLiteral("UntitledMenu5");
+    addItem(m, QStringLiteral("FileNew"), QStringLiteral("&New Setup"), QStringLiteral("Cmd+N"), false);
+    addItem(m, QStringLiteral("FileSave"), QStringLiteral("&Save Setup"), QStringLiteral("Cmd+S"), false);
+    addItem(m, QStringLiteral("FileLoad"), QStringLiteral("&Load Setup"), QStringLiteral("Cmd+L"), false);
+    addSeparator(m, QStringLiteral("UntitledMenu6"), false);
+    QAction *quit = addItem(m, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), true);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &shell::QuitApplication);
+}
+
+void Menu::Untitled2()
+{
+    addTitle(QStringLiteral("UntitledMenu3"), QStringLiteral("Edit"));
+    const QString m = QStringLiteral("UntitledMenu3");
+    addItem(m, QStringLiteral("EditUndo"), QStringLiteral("Undo"), QStringLiteral("Cmd+Z"), false);
+    addSeparator(m, QStringLiteral("UntitledMenu4"), false);
+    addItem(m, QStringLiteral("EditCut"), QStringLiteral("Cut"), QStringLiteral("Cmd+X"), false);
+    addItem(m, QStringLiteral("EditCopy"), QStringLiteral("&Copy"), QStringLiteral("Cmd+C"), false);
+    addItem(m, QStringLiteral("EditPaste"), QStringLiteral("Paste"), QStringLiteral("Cmd+V"), false);
+    addItem(m, QStringLiteral("EditClear"), QStringLiteral("Clear"), QString(), false);
+    addItem(m, QStringLiteral("EditSelectAll"), QStringLiteral("Select All"), QStringLiteral("Cmd+A"), false);
+}
+
+void Menu::Untitled3()
+{
+    addTitle(QStringLiteral("Tesk"), QStringLiteral("Tesk Design"));
+    const QString m = QStringLiteral("Tesk");
+    addItem(m, QStringLiteral("TeskHome"), QStringLiteral("Visit us Online"), QString(), true);
+    addItem(m, QStringLiteral("TeskSupport"), QStringLiteral("Online Support"), QString(), true);
+    addItem(m, QStringLiteral("TeskDownloads"), QStringLiteral("Updates and Downloads"), QString(), true);
+}
+
+void Menu::Untitled4()
+{
+    addTitle(QStringLiteral("UntitledMenu0"), QStringLiteral("Help"));
+    const QString m = QStringLiteral("UntitledMenu0");
+    addItem(m, QStringLiteral("HelpBuiltinHelp"), QStringLiteral("Built in Help"), QStringLiteral("Cmd+?"), true);
+    addSeparator(m, QStringLiteral("UntitledMenu2"), false);
+    addItem(m, QStringLiteral("HelpRequestNewFeature"), QStringLiteral("Request New Feature"), QString(), true);
+    addItem(m, QStringLiteral("HelpSubmitaBug"), QStringLiteral("Submit Bug"), QString(), true);
+    addItem(m, QStringLiteral("HelpSendComment"), QStringLiteral("Send Comment"), QString(), true);
+    addSeparator(m, QStringLiteral("UntitledMenu1"), true);
+    addItem(m, QStringLiteral("HelpCheckforupdates"), QStringLiteral("Check for Updates"), QString(), true);
+    // There is no application menu here: About stands at the end of Help.
+    QAction *about = addItem(m, QStringLiteral("AppleAbout"), QStringLiteral("About Trelvane..."), QString(), true);
+    about->setMenuRole(QAction::AboutRole);
+}
+
+QList<QMenu *> Menu::Menus() const
+{
+    QList<QMenu *> out;
+    for (const auto &menu : menus)
+        out << menu.get();
+    return out;
+}
+
+QList<QAction *> Menu::AllItems() const
+{
+    QList<QAction *> out;
+    for (const auto &menu : menus) {
+        out << menu->menuAction();
+        out << menu->actions();
+    }
+    return out;
+}
+
+QAction *Menu::FindItem(const QString &name) const
+{
+    for (QAction *item : AllItems()) {
+        if (item->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    return nullptr;
+}
+
+void Menu::installOn(QMainWindow *window)
+{
+    if (!window)
+        return;
+    QMenuBar *bar = window->menuBar();
+    if (!menus.empty() && bar->actions().contains(menus.front()->menuAction()))
+        return;
+    bar->clear();
+    for (const auto &menu : menus)
+        bar->addMenu(menu.get());
+}

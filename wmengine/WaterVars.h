@@ -1,0 +1,153 @@
+#pragma once
+// The one current watermark design: every property of the two text lines, the
+// watermark picture, the bands, the frame switch and the values carried with the
+// design, plus the renderer's output positions. It is a plain copyable record, so
+// a whole design is saved and put back with one assignment:
+//     WaterVarsModule saved = WaterVars;  ...  WaterVars = saved;
+// The watermark picture is shared by reference; the renderer never changes it.
+
+#include "app/core/FolderItem.h"
+#include "platform/picture/Picture.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+struct WaterVarsModule {
+    // --- Text line 1 ---
+    QString W1Text;
+    int W1Size = 0;             // points (72 dpi); 0 draws at 12 points
+    int W1SizeList = 0;         // row of the designer's size menu
+    int W1Font = 0;             // row of the designer's font menu
+    QString W1FontName;         // empty: the default font
+    bool W1Bold = false;
+    bool W1Underline = false;
+    bool W1Italic = false;
+    QColor W1Color = QColor(0, 0, 0);
+    int W1Position = 0;         // placement code 0..8 (column = code / 3, row = code % 3)
+    int W1Rotation = 0;         // degrees, counter-clockwise
+    int W1Transparency = 0;     // 255 the colour itself, lower values lighter
+    QString W1PicX, W1PicY;     // custom anchor, decimal text
+    bool W1Custom = false;
+    int W1ScalePop = 0;         // scale choice (fit factor)
+    bool W1Scale = false;       // tile height: fitted size (true) or plain size
+    bool w1Shadow = false;
+    bool W1Bevel = false;
+    QColor w1BevelColor = QColor(0, 0, 0);
+    bool W1Emboss = false;
+    bool w1tile = false;
+    bool W1Type = false;        // transparency mode of the whole watermark
+
+    // --- Text line 2 ---
+    QString W2Text;
+    int W2Size = 0;
+    int W2SizeList = 0;
+    int W2Font = 0;
+    QString W2FontName;
+    bool W2Bold = false;
+    bool W2Underline = false;
+    bool W2Italic = false;
+    QColor W2Color = QColor(0, 0, 0);
+    int W2Position = 0;
+    int W2Rotation = 0;
+    int W2Transparency = 0;
+    QString W2PicX, W2PicY;
+    bool W2Custom = false;
+    int W2ScalePop = 0;
+    bool W2Scale = false;
+    bool w2Shadow = false;
+    bool w2bevel = false;
+    QColor w2bevelcolor = QColor(0, 0, 0);
+    bool w2emboss = false;
+    bool w2tile = false;
+
+    // --- Watermark picture ---
+    PicturePtr WIpicture;       // the picture as loaded; null: none
+    QString WiPath;             // absolute path of its file
+    int WIposition = 0;         // placement code
+    bool WICustom = false;
+    QString WIPicX, WIPicY;     // custom left and top edge, decimal text
+    bool WiScale = false;
+    int WiScalePop = 0;
+    bool witile = false;
+    int WITransparency = 0;     // kept for the designer; the renderer does not use it
+
+    // --- Bands along the four edges ---
+    bool BorderTop = false, BorderRight = false, BorderLeft = false, BorderBottom = false;
+    QColor BorderTopColor = QColor(0, 0, 0), BorderRightColor = QColor(0, 0, 0),
+           BorderLeftColor = QColor(0, 0, 0), BorderBottomColor = QColor(0, 0, 0);
+    int BorderTopHeight = 0, BorderRightHeight = 0, BorderLeftHeight = 0, BorderBottomHeight = 0;
+
+    // --- Frame switch (the frame itself is FrameVars) ---
+    bool ShowFrame = false;
+
+    // --- Non-visual block (stored with the design, applied to nothing) ---
+    bool nonvisual_only = false;
+    bool nonvisual_createdbox = false;
+    QString nonvisual_created;
+    bool nonvisual_modifiedbox = false;
+    QString nonvisual_modified;
+    bool nonvisual_commentbox = false;
+    QString nonvisual_comment;
+
+    // --- Renderer outputs (pixels of the last rendered picture) ---
+    int PicX = 0, PicY = 0;     // line 1 anchor
+    int PicX2 = 0, PicY2 = 0;   // line 2 anchor
+    int PicX3 = 0, PicY3 = 0;   // top-left corner of the watermark picture
+
+    // --- Option values of the options file ---
+    bool BRQScale = false;
+    int BRQscaleSize = 0;
+    int BRQScaleSide = 0;
+    bool BRQThumbs = false;
+    int BRQThumbsSize = 0;
+    int BRQThumbsSide = 0;
+
+    // --- Saved setups: names and texts, entry k of each belongs together ---
+    QStringList SavedSetupList;
+    QStringList SavedSetupListText;
+
+    // ===== Setup text (SetupText.cpp) =====
+    // The setup text of the current design: 84 elements, each followed by App().KCr.
+    QString CreateSaveSettingXML() const;
+    // Applies one element (name compared without letter case) to the design.
+    void CreateLoadSettingXML(const QString &name, const QString &value);
+    // Applies every element of a setup text in text order.
+    void LoadFromStringXML(const QString &text);
+    static QString XMLCreateName(const QString &name, const QString &value);
+    // Six upper-case hex digits, red, green, blue.
+    QString wtrColorToString(const QColor &c) const;
+    QColor wtrStringToColor(const QString &s) const;
+
+    // ===== Renderer (Renderer.cpp) =====
+    // A new picture with the design drawn on it (null after a failure, with the
+    // message "Error in watermarkImg"). With a file, text tags are expanded for
+    // this render only. pic is never changed; neither is the design apart from
+    // the output positions PicX..PicY3.
+    PicturePtr WaterMarkImg(const PicturePtr &pic, const FolderItem &f);
+
+    // ===== Watermark picture (WatermarkPicture.cpp) =====
+    // Prepares the watermark picture for a target of H x W: returns the picture
+    // to draw (a scaled copy when scaling applies, WIpicture untouched) and sets
+    // PicX3/PicY3. Null when there is no picture.
+    PicturePtr WaterMarkImgSubImg(int H, int W);
+    // Fits pic to size along its longer side (mode 0), height (1) or width (2).
+    PicturePtr ScaleImg(const PicturePtr &pic, int size, int mode);
+
+    // Quarter turns asked for by a file's EXIF orientation (see picinfo/Orientation.h).
+    int GetOrientation(const FolderItem &file, bool flip) const;
+
+    // ===== Saved-setups store (SavedSetups.cpp) =====
+    bool CheckForWatermarkFolder();
+    void SavedSetupsLoad();
+    void SavedSetupsSave(const QString &name);
+    void SavedSetupsLoadIndividual(const QString &name);
+    void SavedSetupsDeleteIndividual(const QString &name);
+};
+
+extern WaterVarsModule WaterVars;
+
+// Sets the start-up defaults of the design (also reachable as
+// App().CreateLoadSettingXMLonOpen()). Reads App().XAvailable for the default
+// transparency.
+void CreateLoadSettingXMLonOpen();
