@@ -38,8 +38,6 @@ void guarded(const char *message, F &&f)
 }
 } // namespace
 
-std::function<QMenuBar *()> MainWin2::menuBarProvider;
-
 MainWin2 *MainWin2::instance()
 {
     if (!theWindow) {
@@ -59,6 +57,7 @@ MainWin2 *MainWin2::existing()
 MainWin2::MainWin2()
 {
     buildControls();
+    loadProjectPictures();
     attachHandlers();
     installHints();
 }

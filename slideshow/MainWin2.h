@@ -19,7 +19,6 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,8 +43,6 @@ public:
     static MainWin2 *instance();
     // The window that instance() would return, without creating one.
     static MainWin2 *existing();
-    // Makes the menu bar the window installs when it is built (set by start-up).
-    static std::function<QMenuBar *()> menuBarProvider;
 
     ~MainWin2() override;
 
@@ -179,6 +176,7 @@ private:
     void buildControls();
     void attachHandlers();
     void installHints();
+    void loadProjectPictures();
     void setMovieRunning(bool on);
 
     QWidget *content = nullptr;

@@ -2,6 +2,7 @@
 // settings. Positions are window positions; controls on a page are moved into
 // the page's coordinates here.
 
+#include "app/core/ProjectPictures.h"
 #include "slideshow/Anchors.h"
 #include "slideshow/BusyWheel.h"
 #include "slideshow/Controls.h"
@@ -110,10 +111,6 @@ QValidator *numberValidator(QObject *parent, int digits, int decimals)
 
 void MainWin2::buildControls()
 {
-    if (menuBarProvider) {
-        if (QMenuBar *bar = menuBarProvider())
-            setMenuBar(bar);
-    }
     setWindowTitle(QStringLiteral("Trelvane by Tesk Design"));
 
     content = new QWidget(this);
@@ -314,4 +311,32 @@ void MainWin2::buildControls()
         textSize(w, 10);
 
     resize(kWindowWidth, kWindowHeight + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
+}
+
+void MainWin2::loadProjectPictures()
+{
+    // A picture that cannot be loaded leaves its icon or backdrop empty.
+    auto icon = [](QToolButton *b, const PicturePtr &p) {
+        if (p)
+            b->setIcon(QIcon(QPixmap::fromImage(DrawableImage(*p))));
+    };
+    icon(NewButton, BARpage());
+    icon(SaveButton, BARsave());
+    icon(LoadButton, BARfolder1());
+    icon(MainBevel[3], BARadvanced());
+    icon(MainBevel1, smBRQLogo());
+    icon(BevelButton1, BARhelp());
+    for (QToolButton *b : {ImgRemoveButton, audioRemoveButton})
+        icon(b, Barremove());
+    for (QToolButton *b : {ImgDuplicateButton, AudioDuplicateButton})
+        icon(b, Barduplicateadd());
+    for (QToolButton *b : {ImgIndividualButton, AudioIndividualButton})
+        icon(b, Baradd());
+    for (QToolButton *b : {ImgFolderButton, AudioFolderButton})
+        icon(b, Barfolderadd());
+    icon(ImageBlankButton, BarcolorAdd());
+    Canvas1->setBackdrop(trllogo());
+    Canvas3->setBackdrop(audioImage());
+    Canvas2->setBackdrop(ImageImage());
+    Canvas4->setBackdrop(CreateImage());
 }
