@@ -106,6 +106,8 @@ struct WaterVarsModule {
     // --- Saved setups: names and texts, entry k of each belongs together ---
     QStringList SavedSetupList;
     QStringList SavedSetupListText;
+    // The real file name (in the folder "watermark") behind each entry.
+    QStringList SavedSetupFileNames;
 
     // ===== Setup text (SetupText.cpp) =====
     // The setup text of the current design: 84 elements, each followed by App().KCr.
@@ -138,11 +140,19 @@ struct WaterVarsModule {
     int GetOrientation(const FolderItem &file, bool flip) const;
 
     // ===== Saved-setups store (SavedSetups.cpp) =====
+    // The folder "watermark" in the application folder, created when missing.
     bool CheckForWatermarkFolder();
+    // Rebuilds the three lists from the folder.
     void SavedSetupsLoad();
-    void SavedSetupsSave(const QString &name);
+    // Writes the current design as the setup file of that name; false (after a
+    // message) when the name is refused or the file could not be written.
+    bool SavedSetupsSave(const QString &name);
     void SavedSetupsLoadIndividual(const QString &name);
     void SavedSetupsDeleteIndividual(const QString &name);
+    // Why a name cannot become a setup file name; empty when it can.
+    static QString SavedSetupNameError(const QString &name);
+    // Absolute path of the folder "watermark".
+    static QString WatermarkFolderPath();
 };
 
 extern WaterVarsModule WaterVars;

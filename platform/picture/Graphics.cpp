@@ -1,0 +1,180 @@
+#include "platform/picture/Graphics.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr double kDefaultPoints = 12.0;
+constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
+
+int pixelSizeOf(double points)
+{
+    if (!(points > 0) || !std::isfinite(points))
+        points = kDefaultPoints;
+    return std::clamp(static_cast<int>(std::lround(points)), 1, 20000);
+}
+
+} // namespace
+
+QFont MakeTextFont(const QString &family, double points, bool bold, bool italic, bool underline)
+{
+    QFont font;
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setPixelSize(pixelSizeOf(points));
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+QImage CompositeSource(const Picture &pic)
+{
+    QImage src = pic.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool useMask = pic.hasMask() && pic.mask.size() == src.size();
+    const bool whiteKey = pic.Transparent == 1;
+    if (!useMask && !whiteKey)
+        return src;
+    for (int y = 0; y < src.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(src.scanLine(y));
+        const uchar *m = useMask ? pic.mask.constScanLine(y) : nullptr;
+        for (int x = 0; x < src.width(); ++x) {
+            QRgb p = line[x];
+            if (whiteKey && qAlpha(p) == 255 && (p & 0xFFFFFF) == 0xFFFFFF) {
+                line[x] = 0;
+                continue;
+            }
+            if (m && m[x]) {
+                const int keep = 255 - m[x];
+                line[x] = qRgba(qRed(p) * keep / 255, qGreen(p) * keep / 255, qBlue(p) * keep / 255,
+                                qAlpha(p) * keep / 255);
+            }
+        }
+    }
+    return src;
+}
+
+Graphics::Graphics(Picture &pic, Target target) : pic_(pic), target_(target)
+{
+    if (target_ == Target::Mask) {
+        maskCanvas_ = pic_.Mask().convertToFormat(QImage::Format_RGB32);
+        painter_ = std::make_unique<QPainter>(&maskCanvas_);
+    } else {
+        painter_ = std::make_unique<QPainter>(&pic_.image);
+    }
+    painter_->setRenderHint(QPainter::Antialiasing, true);
+    painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+Graphics::~Graphics()
+{
+    painter_->end();
+    if (target_ == Target::Mask)
+        pic_.mask = maskCanvas_.convertToFormat(QImage::Format_Grayscale8);
+}
+
+QColor Graphics::toTarget(const QColor &c) const
+{
+    if (target_ == Target::Pixels)
+        return c;
+    const int g = qGray(c.red(), c.green(), c.blue());
+    return QColor(g, g, g, c.alpha());
+}
+
+QImage Graphics::sourceFor(const Picture &pic) const
+{
+    QImage src = CompositeSource(pic);
+    if (target_ == Target::Mask) {
+        for (int y = 0; y < src.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(src.scanLine(y));
+            for (int x = 0; x < src.width(); ++x) {
+                const QRgb p = line[x];
+                const int g = qGray(qRed(p), qGreen(p), qBlue(p)); // premultiplied grey stays premultiplied
+                line[x] = qRgba(g, g, g, qAlpha(p));
+            }
+        }
+    }
+    return src;
+}
+
+void Graphics::FillRect(int left, int top, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    painter_->fillRect(QRect(left, top, width, height), toTarget(ForeColor));
+    painter_->restore();
+}
+
+void Graphics::DrawPicture(const Picture &pic, int x, int y)
+{
+    painter_->drawImage(QPoint(x, y), sourceFor(pic));
+}
+
+void Graphics::DrawPicture(const Picture &pic, const QRect &dest, const QRect &src)
+{
+    const QRect clipped = src.intersected(QRect(0, 0, pic.Width(), pic.Height()));
+    if (clipped.isEmpty() || dest.isEmpty())
+        return;
+    painter_->drawImage(dest, sourceFor(pic), clipped);
+}
+
+void Graphics::DrawObject(const StringShape &shape, double x, double y)
+{
+    if (shape.Text.isEmpty())
+        return;
+    const QFont font = MakeTextFont(shape.TextFont, shape.TextSize, shape.Bold, shape.Italic, shape.Underline);
+    const double advance = QFontMetricsF(font).horizontalAdvance(shape.Text);
+    painter_->save();
+    painter_->translate(x, y);
+    // Screen y grows downward, so a counter-clockwise turn is a negative angle here.
+    painter_->rotate(-shape.Rotation * kRadiansToDegrees);
+    painter_->scale(shape.Scale, shape.Scale);
+    painter_->setFont(font);
+    painter_->setPen(toTarget(shape.FillColor));
+    painter_->drawText(QPointF(-advance / 2.0, 0.0), shape.Text);
+    painter_->restore();
+}
+
+void Graphics::DrawObject(const RectShape &shape, double x, double y)
+{
+    const double half = shape.BorderWidth > 0 ? shape.BorderWidth / 2.0 : 0.0;
+    const QRectF edge(x - shape.Width / 2.0, y - shape.Height / 2.0, shape.Width, shape.Height);
+    const QRectF inner = edge.adjusted(half, half, -half, -half);
+    const QRectF outer = edge.adjusted(-half, -half, half, half);
+    painter_->save();
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    if (inner.width() > 0 && inner.height() > 0)
+        painter_->fillRect(inner, toTarget(shape.FillColor));
+    const double opacity = std::clamp(shape.BorderOpacity, 0.0, 100.0) / 100.0;
+    if (half > 0 && opacity > 0) {
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        band.addRect(outer);
+        if (inner.width() > 0 && inner.height() > 0)
+            band.addRect(inner);
+        QColor c = toTarget(shape.BorderColor);
+        c.setAlphaF(c.alphaF() * opacity);
+        painter_->fillPath(band, c);
+    }
+    painter_->restore();
+}
+
+double Graphics::StringWidth(const QString &text) const
+{
+    return QFontMetricsF(MakeTextFont(TextFont, TextSize, Bold, Italic, Underline)).horizontalAdvance(text);
+}
+
+int Graphics::StringHeight(const QString &text, int wrapWidth) const
+{
+    const QFontMetrics fm(MakeTextFont(TextFont, TextSize, Bold, Italic, Underline));
+    const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, wrapWidth), INT_MAX / 4),
+                                    Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    return r.height();
+}

@@ -1,0 +1,222 @@
+// The layout arithmetic with the numbers a photographer can check by hand.
+
+#include "wmengine/Placement.h"
+
+#include <QtTest>
+
+using namespace wm;
+
+class TestLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void fitFactor_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<double>("factor");
+        QTest::newRow("0 none") << 0 << 0.0;
+        QTest::newRow("1") << 1 << 0.25;
+        QTest::newRow("2") << 2 << 0.5;
+        QTest::newRow("3") << 3 << 0.75;
+        QTest::newRow("4") << 4 << 0.85;
+        QTest::newRow("5 is 0.95") << 5 << 0.95;
+        QTest::newRow("7 other") << 7 << 0.5;
+        QTest::newRow("-1 other") << -1 << 0.5;
+    }
+    void fitFactor()
+    {
+        QFETCH(int, choice);
+        QFETCH(double, factor);
+        QCOMPARE(FitFactor(choice), factor);
+    }
+
+    // Line 1 alone on 800 x 600, measured width 200, line height 24.
+    void lineAlone_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("upper left") << 0 << 134 << 36;
+        QTest::newRow("middle centre") << 4 << 400 << 306;
+        QTest::newRow("lower right") << 8 << 676 << 566;
+        QTest::newRow("lower left") << 2 << 134 << 566;
+        QTest::newRow("upper right") << 6 << 676 << 36;
+    }
+    void lineAlone()
+    {
+        QFETCH(int, code);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QCOMPARE(LineX(code, 800, 200), std::optional<int>(x));
+        QCOMPARE(Line1Y(code, 600, 24, false, 20, 10), std::optional<int>(y));
+    }
+
+    // Both lines on one code, sizes 20 and 10, line heights 24 and 12.
+    void linesShared_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("y1");
+        QTest::addColumn<int>("y2");
+        QTest::newRow("middle") << 4 << 296 << 308;
+        QTest::newRow("top") << 0 << 36 << 40;
+        QTest::newRow("bottom") << 2 << 572 << 579;
+    }
+    void linesShared()
+    {
+        QFETCH(int, code);
+        QFETCH(int, y1);
+        QFETCH(int, y2);
+        QCOMPARE(Line1Y(code, 600, 24, true, 20, 10), std::optional<int>(y1));
+        QCOMPARE(Line2Y(code, 600, 12, true, 10), std::optional<int>(y2));
+    }
+
+    void codesOutsideGridPlaceNothing()
+    {
+        for (int code : {-1, 9, 100}) {
+            QVERIFY(!LineX(code, 800, 10));
+            QVERIFY(!Line1Y(code, 600, 10, false, 0, 0));
+            QVERIFY(!Line2Y(code, 600, 10, false, 0));
+            QVERIFY(!PictureCorner(code, 1000, 800, 100, 50));
+        }
+    }
+
+    void fitScale()
+    {
+        // Line 1 takes the smaller ratio, line 2 the width ratio alone.
+        QCOMPARE(FitScale(800, 600, 0.5, 100, 20, true), std::min(400.0 / 100 * 0.9, 300.0 / 20 * 0.9));
+        QCOMPARE(FitScale(800, 600, 0.5, 100, 200, true), 300.0 / 200 * 0.9);
+        QCOMPARE(FitScale(800, 600, 0.5, 100, 200, false), 400.0 / 100 * 0.9);
+        // A zero measure gives no ratio, never an infinite scale.
+        QCOMPARE(FitScale(800, 600, 0.5, 0, 20, true), 300.0 / 20 * 0.9);
+        QCOMPARE(FitScale(800, 600, 0.5, 0, 0, true), 1.0);
+        QCOMPARE(FitScale(800, 600, 0.5, 0, 20, false), 1.0);
+    }
+
+    void heightsAndTiles()
+    {
+        QCOMPARE(LineHeight(30, 24.0), 30);     // first height wins when larger
+        QCOMPARE(LineHeight(10, 24.7), 24);
+        QCOMPARE(LineHeight(0, 20.0), 20);      // unfitted: the point size itself
+        QCOMPARE(TileWidth(200, 100), 195);
+        QCOMPARE(TileWidth(200, 0), 200);
+        QCOMPARE(TileHeight(true, 1.5, 20), 30);
+        QCOMPARE(TileHeight(false, 1.5, 20), 20);
+    }
+
+    // Unscaled 100 x 50 watermark picture on 1000 x 800.
+    void pictureCorner_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QPoint>("corner");
+        QTest::newRow("upper left keeps 5 %") << 0 << QPoint(55, 45);
+        QTest::newRow("middle left") << 1 << QPoint(35, 375);
+        QTest::newRow("lower left") << 2 << QPoint(35, 721);
+        QTest::newRow("middle centre") << 4 << QPoint(450, 375);
+        QTest::newRow("lower right") << 8 << QPoint(865, 721);
+        QTest::newRow("upper right") << 6 << QPoint(865, 45);
+    }
+    void pictureCorner()
+    {
+        QFETCH(int, code);
+        QFETCH(QPoint, corner);
+        QCOMPARE(PictureCorner(code, 1000, 800, 100, 50), std::optional<QPoint>(corner));
+    }
+
+    void pictureWiderThanTargetGoesNegative()
+    {
+        QVERIFY(PictureCorner(6, 100, 100, 300, 20)->x() < 0);
+    }
+
+    void watermarkPictureSize()
+    {
+        QCOMPARE(WatermarkPictureSize(true, 1, 1000, 800), std::optional<QSize>(QSize(250, 200)));
+        QCOMPARE(WatermarkPictureSize(true, 1, 1600, 1200), std::optional<QSize>(QSize(400, 300)));
+        QCOMPARE(WatermarkPictureSize(true, 9, 1000, 800), std::optional<QSize>(QSize(500, 400)));
+        QVERIFY(!WatermarkPictureSize(true, 0, 1000, 800));
+        QVERIFY(!WatermarkPictureSize(false, 3, 1000, 800));
+        // A tiny target still gives a picture of at least one pixel.
+        QCOMPARE(WatermarkPictureSize(true, 1, 3, 2), std::optional<QSize>(QSize(1, 1)));
+    }
+
+    void scaleImgSize_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("result");
+        QTest::newRow("landscape longer side") << QSize(400, 300) << 0 << QSize(120, 90);
+        QTest::newRow("landscape width") << QSize(400, 300) << 2 << QSize(120, 90);
+        QTest::newRow("landscape height") << QSize(400, 300) << 1 << QSize(160, 120);
+        QTest::newRow("portrait") << QSize(300, 400) << 0 << QSize(90, 120);
+        QTest::newRow("fraction dropped") << QSize(900, 700) << 0 << QSize(120, 93);
+        QTest::newRow("square") << QSize(500, 500) << 0 << QSize(120, 120);
+        QTest::newRow("small is enlarged") << QSize(60, 30) << 0 << QSize(120, 60);
+        QTest::newRow("unknown mode") << QSize(400, 300) << 3 << QSize();
+        QTest::newRow("too narrow") << QSize(1000, 2) << 0 << QSize();
+    }
+    void scaleImgSize()
+    {
+        QFETCH(QSize, source);
+        QFETCH(int, mode);
+        QFETCH(QSize, result);
+        QCOMPARE(ScaleImgSize(source.width(), source.height(), 120, mode), result);
+    }
+
+    void effectOffset()
+    {
+        QCOMPARE(EffectOffset(0), 2);
+        QCOMPARE(EffectOffset(29), 2);
+        QCOMPARE(EffectOffset(30), 3);
+        QCOMPARE(EffectOffset(59), 3);
+        QCOMPARE(EffectOffset(60), 4);
+        QCOMPARE(EffectOffset(89), 4);
+    }
+
+    void textTiling()
+    {
+        const TextTiling t = TextTileSteps(100, 20);
+        QCOMPARE(t.stepX, 110);
+        QCOMPARE(t.stepY, 22);
+        int endX = 0;
+        std::optional<int> endY;
+        const QList<QPoint> at = TextTilePositions(t, 800, 600, endX, endY);
+        QCOMPARE(at.size(), 7 * 27);
+        QCOMPARE(at.first(), QPoint(65, 11));
+        QCOMPARE(at.last(), QPoint(725, 583));
+        QCOMPARE(endX, 835);
+        QCOMPARE(endY, std::optional<int>(605));
+    }
+
+    void smallTileStepsUseFourPixels()
+    {
+        for (const QSize tile : {QSize(0, 0), QSize(1, 1), QSize(-50, 3), QSize(3, -7)}) {
+            const TextTiling t = TextTileSteps(tile.width(), tile.height());
+            QCOMPARE(t.stepX, 4);
+            QCOMPARE(t.stepY, 4);
+        }
+        int endX = 0;
+        std::optional<int> endY;
+        QCOMPARE(TextTilePositions(TextTileSteps(0, 0), 40, 40, endX, endY).size(), 8 * 10);
+    }
+
+    void pictureTiling()
+    {
+        const QList<QPoint> at = PictureTilePositions(200, 100, 50, 30);
+        QCOMPARE(at.size(), 12);
+        QSet<int> xs, ys;
+        for (const QPoint &p : at) {
+            xs.insert(p.x());
+            ys.insert(p.y());
+        }
+        QCOMPARE(xs, (QSet<int>{0, 55, 110, 165}));
+        QCOMPARE(ys, (QSet<int>{0, 35, 70}));
+    }
+
+    void frameCorner()
+    {
+        QCOMPARE(FrameCornerSize(20, 30, 30), 10);
+        QCOMPARE(FrameCornerSize(20, 60, 30), 10);
+        QCOMPARE(FrameCornerSize(20, 100, 100), 20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLayout)
+#include "test_layout.moc"

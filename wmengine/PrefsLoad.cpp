@@ -1,4 +1,0 @@
-#include "app/core/App.h"
-
-// Placeholder until the watermark design exists.
-void AppObject::PrefsLoadAllXML1(const QString &) {}
