@@ -301,6 +301,19 @@ void MainWin2::keyPressEvent(QKeyEvent *event)
 // nothing to show or keep.
 void MainWin2::CreatePreview(const PicturePtr &) {}
 void MainWin2::CreateCheckerbox() {}
-void MainWin2::FileNewMenu() {}
-void MainWin2::FileSaveMenu() {}
-void MainWin2::FileLoadMenu() {}
+// The lists and the settings file stay as they are while a movie is made.
+void MainWin2::FileNewMenu()
+{
+    if (running)
+        return;
+}
+void MainWin2::FileSaveMenu()
+{
+    if (running)
+        return;
+}
+void MainWin2::FileLoadMenu()
+{
+    if (running)
+        return;
+}

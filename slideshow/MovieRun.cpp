@@ -124,5 +124,6 @@ bool MovieRun::make(const FolderItem &destination, const MovieRunOptions &option
     host.log(QStringLiteral("started Cleanup"));
     temps.clear([this] { host.handTime(); });
     host.log(QStringLiteral("Finished Cleanup"));
+    design.restore();
     return written;
 }

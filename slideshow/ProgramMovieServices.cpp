@@ -1,0 +1,77 @@
+// The program's movie services: the plug-in's effect movie, driven through the
+// plug-in host, and the media engine's flatten.
+
+#include "slideshow/MovieServices.h"
+#include "platform/media/MovieKit.h"
+#include "platform/pluginhost/EffectKits.h"
+
+#if __has_include("platform/media/Flatten.h")
+#include "platform/media/Flatten.h"
+#define TRELVANE_HAVE_FLATTEN 1
+#endif
+
+namespace {
+
+class PluginAssembler : public EffectMovieAssembler {
+public:
+    explicit PluginAssembler(const QString &effectCode)
+    {
+        effect.AddEffectID(effectCode);
+        movie.setEffect(&effect);
+    }
+    void setTimeScale(int units) override { movie.setTimeScale(units); }
+    void setStillDuration(int units) override { movie.setStillDuration(units); }
+    void setEffectDuration(int units) override { movie.setEffectDuration(units); }
+    void setMinimumDuration(int units) override { movie.setMinimumDuration(units); }
+    void setTarget(const QString &path) override { movie.setTarget(path); }
+    void addMediaFile(const QString &path) override { movie.AddMediaFile(path); }
+    void run(const std::function<void(int, int)> &nextFile) override
+    {
+        movie.NextFile = nextFile;
+        movie.Run();
+        movie.NextFile = nullptr;
+    }
+    int lastError() const override { return movie.Lasterror(); }
+
+private:
+    pluginhost::QTEffectKit effect;
+    pluginhost::MyQTEffectMovieKit movie;
+};
+
+class ProgramMovieServices : public MovieServices {
+public:
+    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
+    {
+        return std::make_unique<PluginAssembler>(effectCode);
+    }
+
+    Flatten flatten(const QString &moviePath, const QString &flatPath) override
+    {
+        media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
+        if (!movie)
+            return Flatten::CannotOpen;
+#ifdef TRELVANE_HAVE_FLATTEN
+        return media::kit::SaveKit(movie.get(), flatPath, true, false) == 0 ? Flatten::Done : Flatten::Failed;
+#else
+        (void)flatPath;
+        return Flatten::Failed;
+#endif
+    }
+};
+
+MovieServices *installed = nullptr;
+
+} // namespace
+
+MovieServices &MovieServices::current()
+{
+    static ProgramMovieServices program;
+    return installed ? *installed : program;
+}
+
+MovieServices *MovieServices::install(MovieServices *services)
+{
+    MovieServices *previous = installed;
+    installed = services;
+    return previous;
+}
