@@ -45,6 +45,8 @@ enum : OSErr {
     noMovieFound = -2048,
     badDataRefIndex = -2050,
     invalidSampleDescIndex = -2039,
+    invalidSampleDescription = -2041,
+    dupFNErr = -48,
     invalidFileFormat = -2116, // the file is no movie and no media format the engine reads
 };
 

@@ -26,8 +26,9 @@ OSErr WriteMovieFile(Movie *movie, const QString &path);
 // codes for damaged files.
 OSErr ReadMovieFile(const QString &path, MoviePtr *movie);
 
-// True when the file starts like a QuickTime movie file (a first atom of a known type
-// at a valid size); reads a few bytes only.
+// True when the file is a QuickTime movie file: valid top-level atoms, a 'moov', and
+// no file type other than QuickTime's ('qt  ') — MPEG-4 family files are opened
+// through FFmpeg instead. Reads the atom headers only.
 bool LooksLikeMovieFile(const QString &path);
 
 // --- toolbox file references ---

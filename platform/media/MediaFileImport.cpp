@@ -1,0 +1,402 @@
+// Audio and movie files opened through FFmpeg. The tracks refer to the file in place:
+// every packet becomes one sample whose offset and size are checked against the
+// file's own bytes, so that the sample table points at exactly the packet's data.
+
+#include "platform/media/MediaFileImport.h"
+
+#include "platform/media/MovieAtoms.h"
+#include "platform/media/MovieEditing.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/bswap.h>
+#include <libavutil/mathematics.h>
+}
+
+namespace media::ffimport {
+namespace {
+
+constexpr std::size_t kMaxPackets = 8 * 1000 * 1000;
+constexpr qint64 kSearchWindow = 256 * 1024;
+
+// Demuxers that are no media files of their own (text shown as video, playlists and
+// lists that open further files, generated sources).
+bool refusedFormat(const char *name)
+{
+    const QByteArray n(name ? name : "");
+    static const char *const refused[] = {"tty", "concat", "hls", "applehttp", "dash", "ffmetadata",
+                                          "lavfi", "image2", "data", "bin", "sdp", "rtsp", "imf"};
+    for (const char *r : refused)
+        if (n == r)
+            return true;
+    return n.endsWith("_pipe");
+}
+
+struct Input {
+    AVFormatContext *ctx = nullptr;
+    ~Input() { avformat_close_input(&ctx); }
+};
+
+bool usable(const AVStream *st)
+{
+    const AVCodecParameters *p = st->codecpar;
+    if (p->codec_id == AV_CODEC_ID_NONE)
+        return false;
+    if (st->disposition & AV_DISPOSITION_ATTACHED_PIC)
+        return false;
+    return p->codec_type == AVMEDIA_TYPE_AUDIO || p->codec_type == AVMEDIA_TYPE_VIDEO;
+}
+
+OSErr open(const QString &path, Input &in)
+{
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0); // never the network
+    const QByteArray url = "file:" + path.toUtf8();
+    const int r = avformat_open_input(&in.ctx, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (r < 0)
+        return invalidFileFormat;
+    if (refusedFormat(in.ctx->iformat->name))
+        return invalidFileFormat;
+    if (avformat_find_stream_info(in.ctx, nullptr) < 0)
+        return invalidFileFormat;
+    for (unsigned i = 0; i < in.ctx->nb_streams; ++i)
+        if (usable(in.ctx->streams[i]))
+            return noErr;
+    return invalidFileFormat;
+}
+
+struct Packet {
+    std::int64_t pos = 0;
+    std::uint32_t size = 0;
+    std::int64_t dts = AV_NOPTS_VALUE;
+    std::int64_t pts = AV_NOPTS_VALUE;
+    std::int64_t duration = 0;
+    bool key = false;
+};
+
+struct StreamPackets {
+    std::vector<Packet> packets;
+    std::int64_t searchFrom = 0;
+    bool broken = false;
+};
+
+// Where the packet's bytes lie in the file: at the position FFmpeg reports when they
+// match there, else the first match after the stream's previous packet.
+std::int64_t locate(const uchar *file, qint64 fileSize, const AVPacket *pkt, const StreamPackets &s)
+{
+    const qint64 size = pkt->size;
+    if (size <= 0 || size > fileSize)
+        return -1;
+    auto matchesAt = [&](qint64 at) {
+        return at >= 0 && at + size <= fileSize && std::memcmp(file + at, pkt->data, size_t(size)) == 0;
+    };
+    // Back to back with the stream's previous packet, or where FFmpeg says.
+    if (matchesAt(s.searchFrom))
+        return s.searchFrom;
+    if (matchesAt(pkt->pos))
+        return pkt->pos;
+    // Parsed packets may report the position of the read that held their start.
+    for (const qint64 base : {qint64(s.searchFrom), qint64(pkt->pos)}) {
+        if (base < 0 || base >= fileSize)
+            continue;
+        const qint64 to = std::min<qint64>(fileSize, base + kSearchWindow + size);
+        if (to - base < size)
+            continue;
+        const void *hit = memmem(file + base, size_t(to - base), pkt->data, size_t(size));
+        if (hit)
+            return static_cast<const uchar *>(hit) - file;
+    }
+    return -1;
+}
+
+QByteArray descriptorLength(std::uint32_t length)
+{
+    QByteArray out;
+    out.append(char(0x80 | ((length >> 21) & 0x7F)));
+    out.append(char(0x80 | ((length >> 14) & 0x7F)));
+    out.append(char(0x80 | ((length >> 7) & 0x7F)));
+    out.append(char(length & 0x7F));
+    return out;
+}
+
+QByteArray descriptor(std::uint8_t tag, const QByteArray &body)
+{
+    QByteArray out;
+    out.append(char(tag));
+    out.append(descriptorLength(std::uint32_t(body.size())));
+    out.append(body);
+    return out;
+}
+
+// The 'esds' atom of an MPEG-4 audio stream.
+QByteArray esds(const AVCodecParameters *p)
+{
+    atoms::Writer config;
+    config.u8(0x40); // MPEG-4 audio
+    config.u8(0x15); // audio stream
+    config.u8(0);
+    config.u16(0);   // buffer size
+    config.u32(std::uint32_t(std::max<std::int64_t>(p->bit_rate, 0)));
+    config.u32(std::uint32_t(std::max<std::int64_t>(p->bit_rate, 0)));
+    QByteArray decoderConfig = config.data();
+    if (p->extradata_size > 0)
+        decoderConfig += descriptor(0x05, QByteArray(reinterpret_cast<const char *>(p->extradata), p->extradata_size));
+    atoms::Writer es;
+    es.u16(0); // ES id
+    es.u8(0);  // flags
+    QByteArray esBody = es.data() + descriptor(0x04, decoderConfig) + descriptor(0x06, QByteArray(1, '\x02'));
+    atoms::Writer w;
+    w.beginFull(fourCC("esds"), 0, 0);
+    w.raw(descriptor(0x03, esBody));
+    w.end();
+    return w.data();
+}
+
+QByteArray childAtom(OSType type, const QByteArray &body)
+{
+    atoms::Writer w;
+    w.begin(type);
+    w.raw(body);
+    w.end();
+    return w.data();
+}
+
+QByteArray extradata(const AVCodecParameters *p)
+{
+    return p->extradata_size > 0 ? QByteArray(reinterpret_cast<const char *>(p->extradata), p->extradata_size)
+                                 : QByteArray();
+}
+
+SampleDescription soundDescription(const AVCodecParameters *p)
+{
+    SampleDescription d;
+    SoundDescription &s = d.sound;
+    s.numChannels = std::int16_t(std::clamp(p->ch_layout.nb_channels, 1, 0x7FFF));
+    s.sampleRate = std::uint32_t(std::max(p->sample_rate, 0));
+    const int bits = av_get_bits_per_sample(p->codec_id);
+    s.sampleSize = std::int16_t(bits > 0 ? bits : 16);
+    s.compressionId = bits > 0 ? 0 : -2;
+    bool littleEndian = false;
+    switch (p->codec_id) {
+    case AV_CODEC_ID_PCM_S16LE: d.format = fourCC("sowt"); break;
+    case AV_CODEC_ID_PCM_S16BE: d.format = fourCC("twos"); break;
+    case AV_CODEC_ID_PCM_S8: d.format = fourCC("twos"); break;
+    case AV_CODEC_ID_PCM_U8: d.format = fourCC("raw "); break;
+    case AV_CODEC_ID_PCM_S24LE: d.format = fourCC("in24"); littleEndian = true; break;
+    case AV_CODEC_ID_PCM_S24BE: d.format = fourCC("in24"); break;
+    case AV_CODEC_ID_PCM_S32LE: d.format = fourCC("in32"); littleEndian = true; break;
+    case AV_CODEC_ID_PCM_S32BE: d.format = fourCC("in32"); break;
+    case AV_CODEC_ID_PCM_F32LE: d.format = fourCC("fl32"); littleEndian = true; break;
+    case AV_CODEC_ID_PCM_F32BE: d.format = fourCC("fl32"); break;
+    case AV_CODEC_ID_PCM_F64LE: d.format = fourCC("fl64"); littleEndian = true; break;
+    case AV_CODEC_ID_PCM_F64BE: d.format = fourCC("fl64"); break;
+    case AV_CODEC_ID_MP3: d.format = fourCC(".mp3"); break;
+    case AV_CODEC_ID_AAC: d.format = fourCC("mp4a"); break;
+    default: {
+        const AVCodecTag *tables[] = {avformat_get_mov_audio_tags(), nullptr};
+        const unsigned tag = av_codec_get_tag(tables, p->codec_id);
+        d.format = tag ? OSType(av_bswap32(tag)) : fourCC("????");
+    }
+    }
+    if (littleEndian) {
+        atoms::Writer enda;
+        enda.u16(1);
+        d.extensions = childAtom(fourCC("enda"), enda.data());
+    } else if (p->codec_id == AV_CODEC_ID_AAC) {
+        d.extensions = esds(p);
+    } else if (p->extradata_size > 0) {
+        d.extensions = childAtom(fourCC("glbl"), extradata(p));
+    }
+    return d;
+}
+
+SampleDescription videoDescription(const AVCodecParameters *p)
+{
+    SampleDescription d;
+    const AVCodecTag *tables[] = {avformat_get_mov_video_tags(), nullptr};
+    const unsigned tag = av_codec_get_tag(tables, p->codec_id);
+    d.format = tag ? OSType(av_bswap32(tag)) : fourCC("????");
+    ImageDescription &im = d.image;
+    im.width = std::int16_t(std::clamp(p->width, 0, 0x7FFF));
+    im.height = std::int16_t(std::clamp(p->height, 0, 0x7FFF));
+    im.temporalQuality = 0x200;
+    im.spatialQuality = 0x200;
+    im.compressorName = QByteArray(avcodec_get_name(p->codec_id)).left(31);
+    const QByteArray extra = extradata(p);
+    if (!extra.isEmpty()) {
+        if (p->codec_id == AV_CODEC_ID_H264 && extra.at(0) == 1)
+            d.extensions = childAtom(fourCC("avcC"), extra);
+        else if (p->codec_id == AV_CODEC_ID_HEVC && extra.at(0) == 1)
+            d.extensions = childAtom(fourCC("hvcC"), extra);
+        else
+            d.extensions = childAtom(fourCC("glbl"), extra);
+    }
+    return d;
+}
+
+TimeScale mediaTimeScale(const AVStream *st)
+{
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && st->codecpar->sample_rate > 0)
+        return st->codecpar->sample_rate;
+    if (st->time_base.num == 1 && st->time_base.den > 0 && st->time_base.den <= 10000000)
+        return st->time_base.den;
+    return 90000;
+}
+
+// Builds one track from a stream's packets.
+OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std::vector<Packet> &packets)
+{
+    const AVCodecParameters *p = st->codecpar;
+    const bool audio = p->codec_type == AVMEDIA_TYPE_AUDIO;
+    const TimeScale scale = mediaTimeScale(st);
+    const AVRational mediaBase{1, scale};
+
+    Track *track = NewMovieTrack(&movie, audio ? 0 : Fixed(std::clamp(p->width, 0, 0x7FFF)) << 16,
+                                 audio ? 0 : Fixed(std::clamp(p->height, 0, 0x7FFF)) << 16,
+                                 audio ? std::int16_t(0x0100) : std::int16_t(0));
+    Media *media = NewTrackMedia(track, audio ? SoundMediaType : VideoMediaType, scale, DataRef::alias(path));
+    if (!media)
+        return invalidMedia;
+    SampleDescription d = audio ? soundDescription(p) : videoDescription(p);
+    d.dataRefIndex = 1;
+    media->descriptions.push_back(d);
+
+    // Packet start times on one clock, then durations as differences of rounded
+    // boundaries so that the whole keeps its length.
+    const std::int64_t first = packets.front().dts != AV_NOPTS_VALUE ? packets.front().dts : 0;
+    std::vector<std::int64_t> starts(packets.size());
+    std::int64_t clock = first;
+    for (size_t i = 0; i < packets.size(); ++i) {
+        const Packet &pk = packets[i];
+        std::int64_t t = pk.dts != AV_NOPTS_VALUE ? pk.dts : clock;
+        if (i > 0 && t <= starts[i - 1])
+            t = starts[i - 1] + std::max<std::int64_t>(packets[i - 1].duration, 1);
+        starts[i] = t;
+        clock = t + std::max<std::int64_t>(pk.duration, 0);
+    }
+    std::vector<std::int64_t> bounds(packets.size() + 1);
+    for (size_t i = 0; i < packets.size(); ++i)
+        bounds[i] = av_rescale_q(starts[i] - first, st->time_base, mediaBase);
+    {
+        std::int64_t lastDuration = packets.back().duration;
+        if (lastDuration <= 0 && packets.size() > 1)
+            lastDuration = starts.back() - starts[starts.size() - 2];
+        bounds.back() = av_rescale_q(starts.back() + std::max<std::int64_t>(lastDuration, 1) - first,
+                                     st->time_base, mediaBase);
+    }
+    for (size_t i = 1; i < bounds.size(); ++i)
+        if (bounds[i] <= bounds[i - 1])
+            bounds[i] = bounds[i - 1] + 1;
+    media->samples.reserve(packets.size());
+    for (size_t i = 0; i < packets.size(); ++i) {
+        const Packet &pk = packets[i];
+        Sample s;
+        s.offset = pk.pos;
+        s.size = pk.size;
+        s.duration = bounds[i + 1] - bounds[i];
+        if (pk.pts != AV_NOPTS_VALUE && pk.dts != AV_NOPTS_VALUE)
+            s.compositionOffset = std::int32_t(av_rescale_q(pk.pts - pk.dts, st->time_base, mediaBase));
+        s.sync = audio || pk.key;
+        s.descriptionIndex = 1;
+        media->samples.push_back(s);
+    }
+
+    // The edit: from the stream's start time, for FFmpeg's duration of the stream.
+    const TimeValue mediaLength = media->duration();
+    TimeValue mediaStart = 0;
+    if (st->start_time != AV_NOPTS_VALUE && st->start_time > first)
+        mediaStart = std::min<TimeValue>(av_rescale_q(st->start_time - first, st->time_base, mediaBase), mediaLength - 1);
+    TimeValue wanted = mediaLength - mediaStart;
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        wanted = av_rescale_q(st->duration, st->time_base, mediaBase);
+    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength - mediaStart);
+    Edit e;
+    e.mediaTime = mediaStart;
+    e.rate = fixed1;
+    e.trackDuration = std::max<TimeValue>(av_rescale_q(wanted, mediaBase, AVRational{1, movie.timeScale}), 1);
+    track->edits.push_back(e);
+    return noErr;
+}
+
+} // namespace
+
+bool probe(const QString &path)
+{
+    Input in;
+    return open(path, in) == noErr;
+}
+
+OSErr import(const QString &path, MoviePtr *movie)
+{
+    if (!movie)
+        return paramErr;
+    if (!QFileInfo::exists(path))
+        return fnfErr;
+    Input in;
+    OSErr err = open(path, in);
+    if (err != noErr)
+        return err;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ioErr;
+    const qint64 fileSize = file.size();
+    const uchar *bytes = fileSize > 0 ? file.map(0, fileSize) : nullptr;
+    if (!bytes)
+        return ioErr;
+
+    std::vector<StreamPackets> streams(in.ctx->nb_streams);
+    for (unsigned i = 0; i < in.ctx->nb_streams; ++i)
+        streams[i].broken = !usable(in.ctx->streams[i]);
+
+    AVPacket *pkt = av_packet_alloc();
+    if (!pkt)
+        return memFullErr;
+    while (av_read_frame(in.ctx, pkt) >= 0) {
+        const int index = pkt->stream_index;
+        if (index >= 0 && index < int(streams.size()) && !streams[index].broken) {
+            StreamPackets &s = streams[index];
+            const std::int64_t pos = locate(bytes, fileSize, pkt, s);
+            if (pos < 0 || s.packets.size() >= kMaxPackets) {
+                s.broken = true; // the data is not in the file as such: cannot refer to it
+                s.packets.clear();
+            } else {
+                Packet p;
+                p.pos = pos;
+                p.size = std::uint32_t(pkt->size);
+                p.dts = pkt->dts;
+                p.pts = pkt->pts;
+                p.duration = pkt->duration;
+                p.key = pkt->flags & AV_PKT_FLAG_KEY;
+                s.packets.push_back(p);
+                s.searchFrom = pos + pkt->size;
+            }
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+
+    MoviePtr result = NewMovie(600);
+    for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
+        if (streams[i].broken || streams[i].packets.empty())
+            continue;
+        err = addTrack(*result, path, in.ctx->streams[i], streams[i].packets);
+        if (err != noErr)
+            return err;
+    }
+    if (result->trackCount() == 0)
+        return invalidFileFormat;
+    *movie = std::move(result);
+    return noErr;
+}
+
+} // namespace media::ffimport
