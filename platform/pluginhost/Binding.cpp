@@ -51,9 +51,9 @@ BindResult bindEffectMovie(Host &host, const QString &appFolder, EffectMovieBind
         void *routine = host.member(QLatin1String(kEffectMemberKeys[i]));
         if (!routine) {
             result.missing = QLatin1String(kEffectMemberKeys[i]);
-            result.reason = host.problems().isEmpty()
-                ? QStringLiteral("the plug-in does not offer this member")
-                : host.problems().join(QStringLiteral("; "));
+            result.reason = QStringLiteral("the plug-in does not offer this member");
+            if (!host.problems().isEmpty())
+                result.reason += QStringLiteral("; ") + host.problems().join(QStringLiteral("; "));
             return result;
         }
         out.members[i] = routine;
