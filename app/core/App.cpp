@@ -37,6 +37,4 @@ void AppObject::Event_OpenDocument(const FolderItem &f)
     }
 }
 
-void AppObject::ProcessDrop(const FolderItem &)
-{
-}
+void AppObject::ProcessDrop(const FolderItem &) { }

@@ -59,14 +59,19 @@ void Initialize()
     if (!types.isEmpty())
         return;
     types = {
-        {QStringLiteral("anytype"), QStringLiteral("*.*"), QStringLiteral("????"), QStringLiteral("????")},
-        {QStringLiteral("image/jpeg"), QStringLiteral(".jfif;.jpe;.jpeg;.jpg"), QStringLiteral("JPEG"), QStringLiteral("prvw")},
-        {QStringLiteral("image/gif"), QStringLiteral(".gif"), QStringLiteral("GIFf"), QStringLiteral("prvw")},
-        {QStringLiteral("image/png"), QStringLiteral(".png"), QStringLiteral("PNGf"), QStringLiteral("prvw")},
-        {QStringLiteral("special/folder"), QString(), QStringLiteral("fold"), QStringLiteral("MACS")},
-        {QStringLiteral("image/tiff"), QStringLiteral(".jfx;.tif;.tiff"), QStringLiteral("TIFF"), QStringLiteral("????")},
-        {QStringLiteral("any/Image"), QStringLiteral(".jpg;.jpg;.gif;*.*"), QStringLiteral("????"), QStringLiteral("????")},
-        {QStringLiteral("text"), QStringLiteral("*.txt"), QStringLiteral("????"), QStringLiteral("????")},
+        { QStringLiteral("anytype"), QStringLiteral("*.*"), QStringLiteral("????"), QStringLiteral("????") },
+        { QStringLiteral("image/jpeg"), QStringLiteral(".jfif;.jpe;.jpeg;.jpg"), QStringLiteral("JPEG"),
+            QStringLiteral("prvw") },
+        { QStringLiteral("image/gif"), QStringLiteral(".gif"), QStringLiteral("GIFf"),
+            QStringLiteral("prvw") },
+        { QStringLiteral("image/png"), QStringLiteral(".png"), QStringLiteral("PNGf"),
+            QStringLiteral("prvw") },
+        { QStringLiteral("special/folder"), QString(), QStringLiteral("fold"), QStringLiteral("MACS") },
+        { QStringLiteral("image/tiff"), QStringLiteral(".jfx;.tif;.tiff"), QStringLiteral("TIFF"),
+            QStringLiteral("????") },
+        { QStringLiteral("any/Image"), QStringLiteral(".jpg;.jpg;.gif;*.*"), QStringLiteral("????"),
+            QStringLiteral("????") },
+        { QStringLiteral("text"), QStringLiteral("*.txt"), QStringLiteral("????"), QStringLiteral("????") },
     };
 }
 
@@ -119,13 +124,13 @@ QList<ui::FileFilter> DialogFilters(const QString &name)
     ui::FileFilter filter;
     filter.caption = type->Name;
     for (const QString &entry : entries(*type)) {
-        QString pattern = entry == kAnyFile ? QStringLiteral("*")
-                          : entry.startsWith(QLatin1Char('*')) ? entry
-                                                               : QLatin1Char('*') + entry;
+        QString pattern = entry == kAnyFile      ? QStringLiteral("*")
+            : entry.startsWith(QLatin1Char('*')) ? entry
+                                                 : QLatin1Char('*') + entry;
         if (!filter.patterns.contains(pattern))
             filter.patterns << pattern;
     }
-    return {filter};
+    return { filter };
 }
 
 } // namespace FileTypes

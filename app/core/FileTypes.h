@@ -10,8 +10,8 @@
 
 struct FileType {
     QString Name;
-    QString Extensions;   // entries separated by ";": ".jpg", "*.txt", "*.*" (any file)
-    QString MacType;      // four-character type code ("fold" for folders)
+    QString Extensions; // entries separated by ";": ".jpg", "*.txt", "*.*" (any file)
+    QString MacType; // four-character type code ("fold" for folders)
     QString MacCreator;
 };
 

@@ -7,7 +7,8 @@
 #include <QFileInfo>
 
 ProjectPicture::ProjectPicture(QString fileName, bool transparent)
-    : fileName(std::move(fileName)), transparent(transparent)
+    : fileName(std::move(fileName))
+    , transparent(transparent)
 {
 }
 
@@ -38,11 +39,11 @@ PicturePtr ProjectPicture::get()
 
 // The pictures were drawn for this program as PNG and TIFF files; the names keep
 // the stems the windows know them by.
-#define PROJECT_PICTURE(accessor, file, transparent)    \
-    PicturePtr accessor()                               \
-    {                                                   \
-        static ProjectPicture picture(QStringLiteral(file), transparent); \
-        return picture.get();                           \
+#define PROJECT_PICTURE(accessor, file, transparent)                                                         \
+    PicturePtr accessor()                                                                                    \
+    {                                                                                                        \
+        static ProjectPicture picture(QStringLiteral(file), transparent);                                    \
+        return picture.get();                                                                                \
     }
 
 PROJECT_PICTURE(BARadvanced, "advanced.png", true)

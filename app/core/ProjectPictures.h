@@ -25,18 +25,18 @@ private:
     PicturePtr cache;
 };
 
-PicturePtr BARadvanced();     // "advanced.png", transparent
-PicturePtr BARfolder1();      // "folder.png"
-PicturePtr BARhelp();         // "help.png"
-PicturePtr BARpage();         // "page.png"
-PicturePtr BARsave();         // "save.png"
-PicturePtr trllogo();         // "trllogo.png", transparent
-PicturePtr audioImage();      // "audioImage.png"
-PicturePtr CreateImage();     // "CreateImage.png"
-PicturePtr ImageImage();      // "ImageImage.png"
-PicturePtr Barremove();       // "remove.png", transparent
-PicturePtr Barfolderadd();    // "folder add.tif", transparent
-PicturePtr Baradd();          // "add.tif", transparent
+PicturePtr BARadvanced(); // "advanced.png", transparent
+PicturePtr BARfolder1(); // "folder.png"
+PicturePtr BARhelp(); // "help.png"
+PicturePtr BARpage(); // "page.png"
+PicturePtr BARsave(); // "save.png"
+PicturePtr trllogo(); // "trllogo.png", transparent
+PicturePtr audioImage(); // "audioImage.png"
+PicturePtr CreateImage(); // "CreateImage.png"
+PicturePtr ImageImage(); // "ImageImage.png"
+PicturePtr Barremove(); // "remove.png", transparent
+PicturePtr Barfolderadd(); // "folder add.tif", transparent
+PicturePtr Baradd(); // "add.tif", transparent
 PicturePtr Barduplicateadd(); // "duplicate add.png", transparent
-PicturePtr BarcolorAdd();     // "colorAdd.png", transparent
-PicturePtr smBRQLogo();       // "smBRQLogo.png", transparent
+PicturePtr BarcolorAdd(); // "colorAdd.png", transparent
+PicturePtr smBRQLogo(); // "smBRQLogo.png", transparent

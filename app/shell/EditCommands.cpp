@@ -24,8 +24,12 @@ struct EditItem {
 };
 
 const EditItem kItems[] = {
-    {"EditUndo", Command::Undo},   {"EditCut", Command::Cut},     {"EditCopy", Command::Copy},
-    {"EditPaste", Command::Paste}, {"EditClear", Command::Clear}, {"EditSelectAll", Command::SelectAll},
+    { "EditUndo", Command::Undo },
+    { "EditCut", Command::Cut },
+    { "EditCopy", Command::Copy },
+    { "EditPaste", Command::Paste },
+    { "EditClear", Command::Clear },
+    { "EditSelectAll", Command::SelectAll },
 };
 
 // The last widget that had the focus, menus left out: while a menu is open the
@@ -53,12 +57,17 @@ bool clipboardHasText()
 bool canDo(QLineEdit *f, Command c)
 {
     switch (c) {
-    case Command::Undo: return !f->isReadOnly() && f->isUndoAvailable();
+    case Command::Undo:
+        return !f->isReadOnly() && f->isUndoAvailable();
     case Command::Cut:
-    case Command::Clear: return !f->isReadOnly() && f->hasSelectedText();
-    case Command::Copy: return f->hasSelectedText() && f->echoMode() == QLineEdit::Normal;
-    case Command::Paste: return !f->isReadOnly() && clipboardHasText();
-    case Command::SelectAll: return !f->text().isEmpty();
+    case Command::Clear:
+        return !f->isReadOnly() && f->hasSelectedText();
+    case Command::Copy:
+        return f->hasSelectedText() && f->echoMode() == QLineEdit::Normal;
+    case Command::Paste:
+        return !f->isReadOnly() && clipboardHasText();
+    case Command::SelectAll:
+        return !f->text().isEmpty();
     }
     return false;
 }
@@ -66,49 +75,72 @@ bool canDo(QLineEdit *f, Command c)
 void run(QLineEdit *f, Command c)
 {
     switch (c) {
-    case Command::Undo: f->undo(); break;
-    case Command::Cut: f->cut(); break;
-    case Command::Copy: f->copy(); break;
-    case Command::Paste: f->paste(); break;
+    case Command::Undo:
+        f->undo();
+        break;
+    case Command::Cut:
+        f->cut();
+        break;
+    case Command::Copy:
+        f->copy();
+        break;
+    case Command::Paste:
+        f->paste();
+        break;
     case Command::Clear:
         if (f->hasSelectedText())
             f->del();
         break;
-    case Command::SelectAll: f->selectAll(); break;
+    case Command::SelectAll:
+        f->selectAll();
+        break;
     }
 }
 
 // QTextEdit and QPlainTextEdit offer the same editing calls.
-template <class Field>
-bool canDoText(Field *f, Command c)
+template <class Field> bool canDoText(Field *f, Command c)
 {
     const bool selection = f->textCursor().hasSelection();
     switch (c) {
-    case Command::Undo: return !f->isReadOnly() && f->document()->isUndoAvailable();
+    case Command::Undo:
+        return !f->isReadOnly() && f->document()->isUndoAvailable();
     case Command::Cut:
-    case Command::Clear: return !f->isReadOnly() && selection;
-    case Command::Copy: return selection;
-    case Command::Paste: return !f->isReadOnly() && clipboardHasText();
-    case Command::SelectAll: return !f->document()->isEmpty();
+    case Command::Clear:
+        return !f->isReadOnly() && selection;
+    case Command::Copy:
+        return selection;
+    case Command::Paste:
+        return !f->isReadOnly() && clipboardHasText();
+    case Command::SelectAll:
+        return !f->document()->isEmpty();
     }
     return false;
 }
 
-template <class Field>
-void runText(Field *f, Command c)
+template <class Field> void runText(Field *f, Command c)
 {
     switch (c) {
-    case Command::Undo: f->undo(); break;
-    case Command::Cut: f->cut(); break;
-    case Command::Copy: f->copy(); break;
-    case Command::Paste: f->paste(); break;
+    case Command::Undo:
+        f->undo();
+        break;
+    case Command::Cut:
+        f->cut();
+        break;
+    case Command::Copy:
+        f->copy();
+        break;
+    case Command::Paste:
+        f->paste();
+        break;
     case Command::Clear: {
         QTextCursor cursor = f->textCursor();
         cursor.removeSelectedText();
         f->setTextCursor(cursor);
         break;
     }
-    case Command::SelectAll: f->selectAll(); break;
+    case Command::SelectAll:
+        f->selectAll();
+        break;
     }
 }
 

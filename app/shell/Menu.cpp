@@ -64,7 +64,7 @@ QMenu *Menu::addTitle(const QString &name, const QString &text)
 }
 
 QAction *Menu::addItem(const QString &menuName, const QString &name, const QString &text,
-                       const QString &shortcut, bool autoEnable)
+    const QString &shortcut, bool autoEnable)
 {
     auto *item = new QAction(text, this);
     item->setObjectName(name);
@@ -111,7 +111,8 @@ void Menu::Untitled1()
     addItem(m, QStringLiteral("FileSave"), QStringLiteral("&Save Setup"), QStringLiteral("Cmd+S"), false);
     addItem(m, QStringLiteral("FileLoad"), QStringLiteral("&Load Setup"), QStringLiteral("Cmd+L"), false);
     addSeparator(m, QStringLiteral("UntitledMenu6"), false);
-    QAction *quit = addItem(m, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), true);
+    QAction *quit
+        = addItem(m, QStringLiteral("FileQuit"), QStringLiteral("Quit"), QStringLiteral("Cmd+Q"), true);
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &shell::QuitApplication);
 }
@@ -142,15 +143,18 @@ void Menu::Untitled4()
 {
     addTitle(QStringLiteral("UntitledMenu0"), QStringLiteral("Help"));
     const QString m = QStringLiteral("UntitledMenu0");
-    addItem(m, QStringLiteral("HelpBuiltinHelp"), QStringLiteral("Built in Help"), QStringLiteral("Cmd+?"), true);
+    addItem(
+        m, QStringLiteral("HelpBuiltinHelp"), QStringLiteral("Built in Help"), QStringLiteral("Cmd+?"), true);
     addSeparator(m, QStringLiteral("UntitledMenu2"), false);
-    addItem(m, QStringLiteral("HelpRequestNewFeature"), QStringLiteral("Request New Feature"), QString(), true);
+    addItem(
+        m, QStringLiteral("HelpRequestNewFeature"), QStringLiteral("Request New Feature"), QString(), true);
     addItem(m, QStringLiteral("HelpSubmitaBug"), QStringLiteral("Submit Bug"), QString(), true);
     addItem(m, QStringLiteral("HelpSendComment"), QStringLiteral("Send Comment"), QString(), true);
     addSeparator(m, QStringLiteral("UntitledMenu1"), true);
     addItem(m, QStringLiteral("HelpCheckforupdates"), QStringLiteral("Check for Updates"), QString(), true);
     // There is no application menu here: About stands at the end of Help.
-    QAction *about = addItem(m, QStringLiteral("AppleAbout"), QStringLiteral("About Trelvane..."), QString(), true);
+    QAction *about
+        = addItem(m, QStringLiteral("AppleAbout"), QStringLiteral("About Trelvane..."), QString(), true);
     about->setMenuRole(QAction::AboutRole);
 }
 

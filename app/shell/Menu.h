@@ -43,7 +43,7 @@ public:
 private:
     QMenu *addTitle(const QString &name, const QString &text);
     QAction *addItem(const QString &menuName, const QString &name, const QString &text,
-                     const QString &shortcut, bool autoEnable);
+        const QString &shortcut, bool autoEnable);
     QAction *addSeparator(const QString &menuName, const QString &name, bool autoEnable);
 
     std::vector<std::unique_ptr<QMenu>> menus;

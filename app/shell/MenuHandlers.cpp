@@ -30,8 +30,7 @@ void openPage(const QString &page)
     ui::Ui().openUrl(kMakerSite + page);
 }
 
-template <class W>
-void showWindow(W *window)
+template <class W> void showWindow(W *window)
 {
     window->show();
     window->raise();
@@ -39,8 +38,7 @@ void showWindow(W *window)
 }
 
 // A File command on the main window; every failure ends in the command's message.
-template <class Call>
-bool onMainWindow(Call call, const char *failureMessage)
+template <class Call> bool onMainWindow(Call call, const char *failureMessage)
 {
     try {
         call(MainWindow());
@@ -60,7 +58,7 @@ void AddMenuHandler(const QString &itemName, MenuHandler handler)
             return;
         }
     }
-    handlers().append({itemName, std::move(handler)});
+    handlers().append({ itemName, std::move(handler) });
 }
 
 bool HandleMenuItem(const QString &itemName)
@@ -174,7 +172,7 @@ bool HelpSendComment_Action()
 void Event_EnableMenuItems()
 {
     try {
-        QAction *items[] = {FileSave(), FileNew(), FileLoad()};
+        QAction *items[] = { FileSave(), FileNew(), FileLoad() };
         for (QAction *item : items) {
             if (!item)
                 throw std::runtime_error("menu item missing");

@@ -41,21 +41,21 @@ void SetAutoQuit(bool on)
 std::vector<OpenStep> OpenSteps()
 {
     return {
-        {QStringLiteral("version"), [] { App().CurrentVersionTesk = App().VersionString(); }},
-        {QStringLiteral("path separator"), [] { App().kBreak = QStringLiteral("/"); }},
-        {QStringLiteral("menu layout"), [] { App().CheckX(); }},
+        { QStringLiteral("version"), [] { App().CurrentVersionTesk = App().VersionString(); } },
+        { QStringLiteral("path separator"), [] { App().kBreak = QStringLiteral("/"); } },
+        { QStringLiteral("menu layout"), [] { App().CheckX(); } },
         // The media engine always renders the cross-fade.
-        {QStringLiteral("cross-fade"), [] { App().quick = 1; }},
-        {QStringLiteral("line end"), [] { App().KCr = QStringLiteral("\r"); }},
-        {QStringLiteral("default design"), [] { App().CreateLoadSettingXMLonOpen(); }},
-        {QStringLiteral("default watermark file"),
-         [] {
-             const QString path = DefaultWatermarkPath();
-             if (QFileInfo::exists(path))
-                 App().PrefsLoadAllXML1(path);
-         }},
-        {QStringLiteral("quit after last window"), [] { SetAutoQuit(true); }},
-        {QStringLiteral("options file"), [] { App().PREFprefsLoadAllXML1(); }},
+        { QStringLiteral("cross-fade"), [] { App().quick = 1; } },
+        { QStringLiteral("line end"), [] { App().KCr = QStringLiteral("\r"); } },
+        { QStringLiteral("default design"), [] { App().CreateLoadSettingXMLonOpen(); } },
+        { QStringLiteral("default watermark file"),
+            [] {
+                const QString path = DefaultWatermarkPath();
+                if (QFileInfo::exists(path))
+                    App().PrefsLoadAllXML1(path);
+            } },
+        { QStringLiteral("quit after last window"), [] { SetAutoQuit(true); } },
+        { QStringLiteral("options file"), [] { App().PREFprefsLoadAllXML1(); } },
     };
 }
 

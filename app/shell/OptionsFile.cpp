@@ -27,15 +27,15 @@ std::vector<Option> options()
 {
     WaterVarsModule &w = WaterVars;
     return {
-        {"WaterVars.BRQScale", Kind::Boolean, &w.BRQScale, nullptr},
-        {"WaterVars.BRQscaleSize", Kind::Int32, nullptr, &w.BRQscaleSize},
-        {"WaterVars.BRQScaleSide", Kind::Int32, nullptr, &w.BRQScaleSide},
-        {"WaterVars.BRQThumbs", Kind::Boolean, &w.BRQThumbs, nullptr},
-        {"WaterVars.BRQThumbsSize", Kind::Int32, nullptr, &w.BRQThumbsSize},
-        {"WaterVars.BRQThumbsSide", Kind::Int32, nullptr, &w.BRQThumbsSide},
-        {"prefs.PreviewAfterCreation ", Kind::Boolean, &Prefs.PreviewAfterCreation, nullptr},
-        {"ImgQualPop", Kind::Int32, nullptr, &Prefs.ImgQualPop},
-        {"WaterVars.OrginalDPI", Kind::Boolean, &Prefs.OrginalDPI, nullptr},
+        { "WaterVars.BRQScale", Kind::Boolean, &w.BRQScale, nullptr },
+        { "WaterVars.BRQscaleSize", Kind::Int32, nullptr, &w.BRQscaleSize },
+        { "WaterVars.BRQScaleSide", Kind::Int32, nullptr, &w.BRQScaleSide },
+        { "WaterVars.BRQThumbs", Kind::Boolean, &w.BRQThumbs, nullptr },
+        { "WaterVars.BRQThumbsSize", Kind::Int32, nullptr, &w.BRQThumbsSize },
+        { "WaterVars.BRQThumbsSide", Kind::Int32, nullptr, &w.BRQThumbsSide },
+        { "prefs.PreviewAfterCreation ", Kind::Boolean, &Prefs.PreviewAfterCreation, nullptr },
+        { "ImgQualPop", Kind::Int32, nullptr, &Prefs.ImgQualPop },
+        { "WaterVars.OrginalDPI", Kind::Boolean, &Prefs.OrginalDPI, nullptr },
     };
 }
 
@@ -52,9 +52,8 @@ void AppObject::PREFprefsLoadAllXML1()
             ui::Ui().showMessage(QStringLiteral("Error in PrefsLoadAllXML1"));
             return;
         }
-        settings::ReadElements(*text, [this](const QString &name, const QString &value) {
-            PREFSCreateLoadSettingXML(name, value);
-        });
+        settings::ReadElements(*text,
+            [this](const QString &name, const QString &value) { PREFSCreateLoadSettingXML(name, value); });
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in PrefsLoadAllXML1"));
     }
