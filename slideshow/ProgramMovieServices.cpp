@@ -2,13 +2,9 @@
 // plug-in host, and the media engine's flatten.
 
 #include "slideshow/MovieServices.h"
+#include "platform/media/Flatten.h"
 #include "platform/media/MovieKit.h"
 #include "platform/pluginhost/EffectKits.h"
-
-#if __has_include("platform/media/Flatten.h")
-#include "platform/media/Flatten.h"
-#define TRELVANE_HAVE_FLATTEN 1
-#endif
 
 namespace {
 
@@ -50,12 +46,7 @@ public:
         media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
         if (!movie)
             return Flatten::CannotOpen;
-#ifdef TRELVANE_HAVE_FLATTEN
         return media::kit::SaveKit(movie.get(), flatPath, true, false) == 0 ? Flatten::Done : Flatten::Failed;
-#else
-        (void)flatPath;
-        return Flatten::Failed;
-#endif
     }
 };
 
