@@ -103,6 +103,7 @@ private slots:
     void cancelledSave();
     void endToEnd();
     void failingFlattenKeepsDestination();
+    void closingWaitsForTheRun();
 
 private:
     QString fixture(const QString &name) const { return fixtures.filePath(name); }
@@ -418,8 +419,9 @@ void TestMovie::endToEnd()
     QVERIFY(near(pixel(second, 400, 100), 0, 0, 200));
     QVERIFY(near(pixel(second, 400, 500), 0, 200, 0));
     QVERIFY(near(pixel(second, 40, 300), 0, 0, 0));
-    // Picture 3 enlarged to the whole frame (its watermark, the previous row's, in the middle).
-    const QImage third = frameAt("14.5");
+    // Picture 3 enlarged to the whole frame (its watermark, the previous row's, in the
+    // middle). A still is one frame lasting its whole time: take it where it starts.
+    const QImage third = frameAt("12.0");
     QVERIFY(near(pixel(third, 30, 30), 220, 220, 0));
     QVERIFY(near(pixel(third, 770, 570), 220, 220, 0));
     // The middle of each transition is a blend of its two pictures.
@@ -457,6 +459,28 @@ void TestMovie::failingFlattenKeepsDestination()
     QVERIFY(leftovers().isEmpty());
     QVERIFY((*scripted)->openedFolders.isEmpty());
     QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::closingWaitsForTheRun()
+{
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    const QString dest = out->filePath("closed.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    WatchingServices watch;
+    watch.duringRun = [&] {
+        QVERIFY(!w->close());   // the window stays until the run has cleaned up
+        QVERIFY(w->isVisible());
+    };
+    MovieServices::install(&watch);
+    QPointer<MainWin2> window = w;
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QVERIFY(logMessages(w).contains("Cancelled"));
+    QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
+    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(leftovers().isEmpty());
+    QTRY_VERIFY(window.isNull());
 }
 
 QTEST_MAIN(TestMovie)
