@@ -4,7 +4,9 @@
 #include "slideshow/MovieServices.h"
 #include "platform/media/Flatten.h"
 #include "platform/media/MovieKit.h"
+#include "platform/pluginhost/Binding.h"
 #include "platform/pluginhost/EffectKits.h"
+#include "platform/ui/UiServices.h"
 
 namespace {
 
@@ -38,6 +40,13 @@ class ProgramMovieServices : public MovieServices {
 public:
     std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
     {
+        // Start-up binds the assembler plug-in; should that not have happened,
+        // bind it now from the application folder, or say what is missing.
+        if (!pluginhost::movieMakingAvailable()) {
+            const pluginhost::BindResult bound = pluginhost::LoadAndBind(ui::Ui().applicationFolder());
+            if (!bound.ok)
+                ui::Ui().showMessage(bound.message());
+        }
         return std::make_unique<PluginAssembler>(effectCode);
     }
 
