@@ -18,6 +18,7 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -84,6 +85,11 @@ public:
     void AddAudio(const FolderItem &movieFile);
     // NextFile of the movie assembler: progress through the frames.
     void assemblerNextFile(int index, int count);
+
+    // Files dropped on the window, of the types it accepts.
+    void Event_DropObject(const QList<FolderItem> &items);
+    // The file types that may be dropped on the window, registered when it opens.
+    QStringList acceptedDropTypes;
 
     // True from the press of Create until the run has cleaned up.
     bool movieRunning() const { return running; }
@@ -170,6 +176,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     MainWin2();
@@ -178,6 +186,7 @@ private:
     void installHints();
     void loadProjectPictures();
     void setMovieRunning(bool on);
+    QList<FolderItem> acceptedDrops(const QMimeData *data) const;
 
     QWidget *content = nullptr;
     AnchorLayout *windowLayout = nullptr;
