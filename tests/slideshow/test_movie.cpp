@@ -289,7 +289,9 @@ void TestMovie::frameDesign()
 
 void TestMovie::soundTrack()
 {
-    // A six-second movie from two frames.
+    // A six-second movie from two small frames.
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
     w->ShowDurationText->setText("2.5");
     w->FadeDurtationText->setText("1.0");
     addPicture(fixture("red.jpg"));
