@@ -109,7 +109,10 @@ void MainWin2::run()
         const FolderItem destination(chosen);
 
         MovieRunOptions options;
-        options.effectCode = LocalEffects.at(EffectPopup->currentIndex());
+        const int effect = EffectPopup->currentIndex();
+        if (effect < 0 || effect >= LocalEffects.size())
+            throw std::out_of_range("no effect code for the chosen transition");
+        options.effectCode = LocalEffects.at(effect);
         options.showTime = ShowDurationText->text();
         options.fadeTime = FadeDurtationText->text();
         QList<PictureRow> rows;

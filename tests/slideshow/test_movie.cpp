@@ -104,6 +104,7 @@ private slots:
     void endToEnd();
     void failingFlattenKeepsDestination();
     void closingWaitsForTheRun();
+    void runFailures();
 
 private:
     QString fixture(const QString &name) const { return fixtures.filePath(name); }
@@ -483,6 +484,29 @@ void TestMovie::closingWaitsForTheRun()
     QVERIFY(!QFileInfo::exists(dest));
     QVERIFY(leftovers().isEmpty());
     QTRY_VERIFY(window.isNull());
+}
+
+void TestMovie::runFailures()
+{
+    // No effect code for the chosen transition, then a row whose tag is no file:
+    // each ends the run with its message, hides the bar and leaves nothing behind.
+    addPicture(fixture("red.jpg"));
+    w->LocalEffects.clear();
+    (*scripted)->saveFileAnswers.enqueue(out->filePath("a.mov"));
+    w->CreateButton_Action();
+    QCOMPARE((*scripted)->messages, QStringList{"Error in main run"});
+    QCOMPARE(logMessages(w), QStringList({"Started", "finished"}));
+    QVERIFY(w->bar->isHidden() && w->CreateButton->isEnabled());
+
+    w->Event_Open();
+    w->Timer1->stop();
+    w->ImageBox->SetCellTag(0, 0, QStringLiteral("not a file"));
+    (*scripted)->saveFileAnswers.enqueue(out->filePath("a.mov"));
+    w->CreateButton_Action();
+    QCOMPARE((*scripted)->messages, QStringList({"Error in main run", "Error in main run"}));
+    QVERIFY(w->bar->isHidden());
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY(QDir(out->path()).isEmpty());
 }
 
 QTEST_MAIN(TestMovie)
