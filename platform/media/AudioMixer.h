@@ -1,0 +1,54 @@
+#pragma once
+// The sound of a movie as a stream of samples: stretches of sound files placed on
+// the movie's time line, silence in the gaps, everything summed where stretches
+// overlap. Sound files are decoded only while their stretch plays, so memory does
+// not grow with the length of the movie.
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace media {
+
+class AudioDecoder;
+
+struct AudioSegment {
+    QString path;           // the sound file
+    double sourceStart = 0; // seconds after the origin below
+    qint64 originPosition = 0; // byte position of the packet at which sourceStart counts
+                               // from (0: the start of the file's sound)
+    double duration = 0;    // seconds of sound to play
+    double movieStart = 0;  // seconds on the movie's time line
+};
+
+class AudioMixer {
+public:
+    AudioMixer(int sampleRate, int channels);
+    ~AudioMixer();
+
+    void addSegment(const AudioSegment &segment);
+    bool isEmpty() const { return m_segments.empty(); }
+
+    // Checks that every file is there and has decodable sound: 0, kFileNotFound or kBadFormat.
+    int check() const;
+
+    // The next count samples of each channel, from the movie's start on. False on
+    // a decoding failure.
+    bool read(float *const *planes, int count);
+
+private:
+    struct Placed {
+        AudioSegment seg;
+        qint64 start = 0; // samples
+        qint64 length = 0;
+        std::unique_ptr<AudioDecoder> decoder;
+        bool done = false;
+    };
+    int m_rate;
+    int m_channels;
+    qint64 m_pos = 0;
+    std::vector<Placed> m_segments;
+    std::vector<std::vector<float>> m_scratch;
+};
+
+} // namespace media

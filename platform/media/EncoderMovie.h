@@ -1,0 +1,94 @@
+#pragma once
+// Writing a finished movie file: H.264 pictures with a duration each (variable
+// frame rate) and an optional compressed sound track.
+//
+// The encoder writes into a temporary file in the destination's folder and
+// renames it over the destination only when everything was written; on failure
+// or abort the temporary file is removed and the destination is untouched.
+// One thread at a time drives an encoder; pictures may be converted for it on
+// any thread (ConvertForEncoder).
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct AVFrame;
+
+namespace media {
+
+// Result codes shared by the writing operations of the engine (0 = success).
+enum MediaResult : int {
+    kNoErr = 0,
+    kIoErr = -36,          // a file could not be written or renamed
+    kFileNotFound = -43,   // a referenced file is missing
+    kParamErr = -50,       // bad arguments (empty movie, bad size, bad settings)
+    kMemFullErr = -108,
+    kBadFormat = -2048,    // a file could not be decoded
+    kEncoderErr = -2050,   // an encoder could not be opened or failed
+    kInvalidMovie = -2010, // the movie's structure is not usable
+};
+
+struct FrameDeleter {
+    void operator()(AVFrame *f) const;
+};
+using EncoderFramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// Converts a 32-bit picture into a yuv420p frame of the even size that covers it;
+// an odd last column or row is repeated. Safe to call on several threads.
+EncoderFramePtr ConvertForEncoder(const QImage &picture);
+
+// Even size that the encoder uses for a picture size (odd sides grow by one).
+inline int EvenUp(int v) { return v + (v & 1); }
+
+struct EncoderOptions {
+    int width = 0;  // picture size before padding to even
+    int height = 0;
+    int timeScale = 600; // units of the picture durations per second
+    QString container = QStringLiteral("mov");
+    bool fastStart = true;
+
+    QString videoCodec = QStringLiteral("libx264");
+    QString preset = QStringLiteral("medium");
+    int quality = 20; // constant quality (CRF for x264, qscale for the others)
+    int threads = 0;  // 0: every core
+
+    bool sound = false;
+    QString soundCodec = QStringLiteral("aac");
+    int sampleRate = 48000;
+    int channels = 2;
+    int soundBitRate = 192000;
+    bool sixteenBit = false; // prefer 16-bit samples when the sound codec takes them
+};
+
+// Fills `count` samples of each channel plane (float, -1..1, sampleRate, channels)
+// with the next stretch of the movie's sound. False on a read failure.
+using SoundSource = std::function<bool(float *const *planes, int count)>;
+
+class MovieEncoder {
+public:
+    explicit MovieEncoder(EncoderOptions options);
+    ~MovieEncoder(); // aborts when finish() did not succeed
+    MovieEncoder(const MovieEncoder &) = delete;
+    MovieEncoder &operator=(const MovieEncoder &) = delete;
+
+    // Prepares the temporary file next to destination and the encoders.
+    int open(const QString &destination, SoundSource sound = {});
+
+    // One picture that lasts `duration` time units; a keyframe when asked.
+    int addFrame(EncoderFramePtr frame, qint64 duration, bool keyframe);
+
+    // Flushes, writes the index and renames the temporary file to the destination.
+    int finish();
+
+    // Stops and removes the temporary file (idempotent).
+    void abort();
+
+    qint64 writtenUnits() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace media

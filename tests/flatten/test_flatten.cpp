@@ -1,0 +1,268 @@
+// Flattening the slideshow movie (stills, transitions, sound) into a finished
+// file, checked by decoding the result with the FFmpeg tools.
+
+#include "platform/media/Flatten.h"
+#include "tests/flatten/SlideshowModel.h"
+#include "tests/support/TestTools.h"
+
+#include <QtTest>
+
+#include <cmath>
+
+using namespace slideshowmodel;
+
+namespace {
+
+struct Probe {
+    double duration = -1;
+    int frames = -1;
+    int width = 0, height = 0;
+    QString videoCodec, audioCodec;
+    int sampleRate = 0, channels = 0;
+};
+
+Probe ProbeMovie(const QString &path)
+{
+    Probe p;
+    const auto r = testtools::run("ffprobe", {"-v", "error", "-count_frames", "-show_entries",
+                                              "format=duration:stream=codec_type,codec_name,width,height,"
+                                              "nb_read_frames,sample_rate,channels",
+                                              "-of", "default=nw=1", path});
+    // Streams come as [STREAM] sections; the codec name precedes the type.
+    QString type, name;
+    for (const QByteArray &line : r.out.split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        const QString key = l.section('=', 0, 0), val = l.section('=', 1);
+        if (key == "codec_name")
+            name = val;
+        else if (key == "codec_type") {
+            type = val;
+            (type == "video" ? p.videoCodec : p.audioCodec) = name;
+        }
+        else if (key == "width")
+            p.width = val.toInt();
+        else if (key == "height")
+            p.height = val.toInt();
+        else if (key == "nb_read_frames" && type == "video")
+            p.frames = val.toInt();
+        else if (key == "sample_rate")
+            p.sampleRate = val.toInt();
+        else if (key == "channels")
+            p.channels = val.toInt();
+        else if (key == "duration")
+            p.duration = val.toDouble(); // the format's, printed last
+    }
+    return p;
+}
+
+// The movie's picture at time t (seconds).
+QImage FrameAt(const QString &movie, double t, const QString &dir)
+{
+    const QString png = dir + QStringLiteral("/frame_%1.png").arg(int(t * 1000));
+    // A still is one long sample: resample to 100 frames per second so that every
+    // time has a frame.
+    testtools::run("ffmpeg", {"-v", "error", "-y", "-i", movie, "-vf", "fps=100", "-ss", QString::number(t),
+                              "-frames:v", "1", png});
+    return QImage(png);
+}
+
+bool Near(QRgb got, QRgb want, int tol)
+{
+    return qAbs(qRed(got) - qRed(want)) <= tol && qAbs(qGreen(got) - qGreen(want)) <= tol &&
+           qAbs(qBlue(got) - qBlue(want)) <= tol;
+}
+
+QString Describe(QRgb c)
+{
+    return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+class TestFlatten : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir dir;
+
+    QString picture(const QString &name, QColor colour, int w = 160, int h = 120)
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = dir.filePath(name);
+        img.save(path, "JPEG", 95);
+        return path;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QVERIFY(testtools::have("ffprobe") && testtools::have("ffmpeg") && testtools::have("sox"));
+    }
+
+    // Three pictures with cross-fades: 3 x 1 s + 2 x 0.5 s.
+    void crossFadeMovie()
+    {
+        const QRgb red = qRgb(200, 30, 30), green = qRgb(30, 200, 30), blue = qRgb(30, 30, 200);
+        const QStringList frames = {picture("p1.jpg", red), picture("p2.jpg", green), picture("p3.jpg", blue)};
+        auto movie = BuildSlideshow(frames, 160, 120, 600, 300, "dslv");
+        const QString out = dir.filePath("fade.mov");
+        QCOMPARE(media::FlattenMovie(*movie, out), 0);
+
+        const Probe p = ProbeMovie(out);
+        QCOMPARE(p.videoCodec, QString("h264"));
+        QCOMPARE(p.audioCodec, QString()); // no sound track without sound
+        QCOMPARE(p.width, 160);
+        QCOMPARE(p.height, 120);
+        QVERIFY2(qAbs(p.duration - 4.0) < 0.002, qPrintable(QString::number(p.duration)));
+        QCOMPARE(p.frames, 3 + 2 * 15); // one sample per still, 30 per second in transitions
+
+        const QImage first = FrameAt(out, 0.0, dir.path());
+        QVERIFY2(Near(first.pixel(80, 60), red, 8), qPrintable(Describe(first.pixel(80, 60))));
+        const QImage mid = FrameAt(out, 1.25, dir.path()); // half-way through the first fade
+        const QRgb avg = qRgb((200 + 30) / 2, (30 + 200) / 2, 30);
+        QVERIFY2(Near(mid.pixel(80, 60), avg, 10), qPrintable(Describe(mid.pixel(80, 60))));
+        const QImage last = FrameAt(out, 3.95, dir.path());
+        QVERIFY2(Near(last.pixel(80, 60), blue, 8), qPrintable(Describe(last.pixel(80, 60))));
+    }
+
+    // Odd sizes are padded to even, the picture filling the padded edge.
+    void oddSizeAndFit()
+    {
+        const QString a = picture("odd_a.jpg", Qt::white, 161, 121);
+        const QString b = picture("wide.jpg", Qt::white, 320, 120); // letterboxed into 161 x 121
+        auto movie = BuildSlideshow({a, b}, 161, 121, 300, 60, "smpt");
+        const QString out = dir.filePath("odd.mov");
+        QCOMPARE(media::FlattenMovie(*movie, out), 0);
+        const Probe p = ProbeMovie(out);
+        QCOMPARE(p.width, 162);
+        QCOMPARE(p.height, 122);
+        QVERIFY(qAbs(p.duration - (300 * 2 + 60) / 600.0) < 0.002);
+        const QImage firstFrame = FrameAt(out, 0.0, dir.path());
+        QVERIFY(Near(firstFrame.pixel(161, 121), qRgb(255, 255, 255), 12)); // repeated corner
+        const QImage last = FrameAt(out, 1.05, dir.path());
+        QVERIFY(Near(last.pixel(80, 5), qRgb(0, 0, 0), 12));    // black band above
+        QVERIFY(Near(last.pixel(80, 60), qRgb(255, 255, 255), 12));
+    }
+
+    // A 6 s movie with a 4 s tone from 0: tone, then silence, 6 s in all.
+    void soundThenSilence()
+    {
+        const QString tone = dir.filePath("tone.flac");
+        QVERIFY(testtools::run("sox", {"-n", "-r", "44100", "-c", "1", tone, "synth", "5", "sine", "440",
+                                       "vol", "0.5"})
+                    .ok());
+        const QStringList frames = {picture("s1.jpg", Qt::gray), picture("s2.jpg", Qt::darkGray)};
+        auto movie = BuildSlideshow(frames, 64, 48, 1500, 600, "dslv", {{tone, 0.0, 4.0, 0.0}});
+        const QString out = dir.filePath("sound.mov");
+        QCOMPARE(media::FlattenMovie(*movie, out), 0);
+
+        const Probe p = ProbeMovie(out);
+        QCOMPARE(p.audioCodec, QString("aac"));
+        QCOMPARE(p.sampleRate, 48000);
+        QCOMPARE(p.channels, 2);
+        QVERIFY2(qAbs(p.duration - 6.0) < 0.03, qPrintable(QString::number(p.duration)));
+
+        const auto pcm = testtools::run("ffmpeg", {"-v", "error", "-i", out, "-vn", "-ac", "1", "-ar", "48000",
+                                                   "-f", "f32le", "-"});
+        QVERIFY(pcm.ok());
+        const auto *s = reinterpret_cast<const float *>(pcm.out.constData());
+        const qsizetype n = pcm.out.size() / 4;
+        QVERIFY2(qAbs(n - 6 * 48000) <= 1024, qPrintable(QString::number(n)));
+        auto rms = [&](double from, double to) {
+            double sum = 0;
+            const qsizetype a = qsizetype(from * 48000), b = std::min(n, qsizetype(to * 48000));
+            for (qsizetype i = a; i < b; ++i)
+                sum += double(s[i]) * s[i];
+            return std::sqrt(sum / double(std::max<qsizetype>(1, b - a)));
+        };
+        QVERIFY2(rms(0.2, 3.8) > 0.25, qPrintable(QString::number(rms(0.2, 3.8)))); // 0.5 sine: rms 0.35
+        QVERIFY2(rms(4.2, 5.9) < 0.01, qPrintable(QString::number(rms(4.2, 5.9))));
+    }
+
+    // A stretch from inside the sound file starts where asked.
+    void soundFromOffset()
+    {
+        // 2 s of silence, then 2 s of tone; taking from second 2 gives tone at once.
+        const QString file = dir.filePath("late.wav");
+        QVERIFY(testtools::run("sox", {"-n", "-r", "48000", "-c", "2", file, "synth", "4", "sine", "440", "vol",
+                                       "0.5", "pad", "2", "0", "trim", "0", "4"})
+                    .ok());
+        auto movie = BuildSlideshow({picture("o1.jpg", Qt::gray)}, 64, 48, 1200, 0, "dslv", {{file, 2.0, 1.0, 0.5}});
+        const QString out = dir.filePath("offset.mov");
+        QCOMPARE(media::FlattenMovie(*movie, out), 0);
+        const auto pcm = testtools::run("ffmpeg", {"-v", "error", "-i", out, "-vn", "-ac", "1", "-ar", "48000",
+                                                   "-f", "f32le", "-"});
+        const auto *s = reinterpret_cast<const float *>(pcm.out.constData());
+        const qsizetype n = pcm.out.size() / 4;
+        auto peak = [&](double from, double to) {
+            float m = 0;
+            for (qsizetype i = qsizetype(from * 48000); i < std::min(n, qsizetype(to * 48000)); ++i)
+                m = std::max(m, std::abs(s[i]));
+            return m;
+        };
+        QVERIFY(peak(0.0, 0.45) < 0.01);
+        QVERIFY(peak(0.6, 1.4) > 0.3);
+        QVERIFY(peak(1.6, 2.0) < 0.01);
+    }
+
+    // A missing frame file: non-zero result, no file at the destination, an existing
+    // destination left as it was, no temporary file left behind.
+    void missingFrameFails()
+    {
+        QTemporaryDir outDir;
+        const QString dest = outDir.filePath("keep.mov");
+        {
+            QFile f(dest);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old movie");
+        }
+        const QStringList frames = {picture("m1.jpg", Qt::red), dir.filePath("gone.jpg")};
+        auto movie = BuildSlideshow(frames, 64, 48, 600, 300, "dslv");
+        QVERIFY(media::FlattenMovie(*movie, dest) != 0);
+        QFile f(dest);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old movie"));
+        QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.mov"});
+
+        const QString fresh = outDir.filePath("new.mov");
+        QVERIFY(media::FlattenMovie(*movie, fresh) != 0);
+        QVERIFY(!QFile::exists(fresh));
+    }
+
+    // A missing sound file fails the same way; so does a picture that is no picture.
+    void otherFailures()
+    {
+        QTemporaryDir outDir;
+        const QString dest = outDir.filePath("x.mov");
+        auto noSound = BuildSlideshow({picture("f1.jpg", Qt::red)}, 64, 48, 600, 0, "dslv",
+                                      {{dir.filePath("nosuch.mp3"), 0, 1, 0}});
+        QVERIFY(media::FlattenMovie(*noSound, dest) != 0);
+        const QString junk = dir.filePath("junk.jpg");
+        {
+            QFile f(junk);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(5000, 'x'));
+        }
+        auto bad = BuildSlideshow({junk}, 64, 48, 600, 0, "dslv");
+        QVERIFY(media::FlattenMovie(*bad, dest) != 0);
+        QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // The kit's entry point refuses a nil movie.
+        QVERIFY(media::kit::SaveKit(nullptr, dest, true, false) != 0);
+    }
+
+    // Through the kit's SaveKit with Flatten: a plain still gives one long sample.
+    void saveKitFlatten()
+    {
+        auto model = BuildSlideshow({picture("k1.jpg", Qt::yellow)}, 64, 48, 1800, 600, "zoom");
+        media::kit::Movie movie(std::move(model), QString());
+        const QString out = dir.filePath("kit.mov");
+        QCOMPARE(media::kit::SaveKit(&movie, out, true, false), 0);
+        const Probe p = ProbeMovie(out);
+        QCOMPARE(p.frames, 1);
+        QVERIFY(qAbs(p.duration - 3.0) < 0.002);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFlatten)
+#include "test_flatten.moc"
