@@ -1,18 +1,199 @@
 #pragma once
-// The main window. (Placeholder until the slideshow window is built.)
+// The main window: the picture, audio and watermark lists, the movie options,
+// the preview and log pane, and the making of the movie. Controls keep the
+// names the rest of the program uses for them; control sets are arrays indexed
+// like their members.
+
+#include "app/core/FolderItem.h"
+#include "platform/picture/Picture.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMimeData;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class AnchorLayout;
+class BusyWheel;
+class ColorSwatch;
+class ListBox;
+class PagePanel;
+class PictureCanvas;
+class ProgressBar;
+class TabPanel;
+
+// The editable fields of the window; a plain line edit until they gain their
+// contextual edit menu.
+using EditSelectAllField = QLineEdit;
 
 class MainWin2 : public QMainWindow {
     Q_OBJECT
 public:
     // The one main window, created on first use and after it was closed.
     static MainWin2 *instance();
+    // The window that instance() would return, without creating one.
+    static MainWin2 *existing();
 
+    ~MainWin2() override;
+
+    // ---- Properties
+    QStringList LocalEffects; // effect codes, index = EffectPopup item
+    PicturePtr CheckerBoxImage;
+    bool PreviewIMGISDirty = false;
+    bool PreviewAudioISDirty = false;
+
+    // ---- Window events and handlers
+    void Event_Open();
+    void Timer1_Action();
+    void TabPanel1_Change();
+    void LogPreviewBevel_Action(int index);
+    void SizeRadio_Action(int index);
+    void cwidthText_TextChange();
+    void cHeightText_TextChange();
+    void BackGroundButtonButton_Action();
+    void NewButton_Action();
+    void SaveButton_Action();
+    void LoadButton_Action();
+    void MainBevel_Action(int index);
+    void MainBevel1_Action();
+    void BevelButton1_Action();
+    void CreateButton_Action();
+
+    int LookupEffectReturnIndex(const QString &name);
+    QString LookupEffectReturnDesc(int index);
+
+    // ---- Log and status line
+    void AddToQue(const QString &message);
+
+    // ---- Movie making
+    void run();
+    FolderItem MakeCopy(const FolderItem &pictureFile, const QString &setupText, const QString &description1,
+        const QString &description2);
+    PicturePtr ScalePicture(const PicturePtr &picture, int n);
+    PicturePtr ScalePictureWithBox(const PicturePtr &picture, int n);
+    void AddAudio(const FolderItem &movieFile);
+    // NextFile of the movie assembler: progress through the frames.
+    void assemblerNextFile(int index, int count);
+
+    // Files dropped on the window, of the types it accepts.
+    void Event_DropObject(const QList<FolderItem> &items);
+    // The file types that may be dropped on the window, registered when it opens.
+    QStringList acceptedDropTypes;
+
+    // True from the press of Create until the run has cleaned up.
+    bool movieRunning() const { return running; }
+
+    // ---- Lists, previews and the movie-settings file
+    void CreatePreview(const PicturePtr &picture = nullptr);
+    void CreateCheckerbox();
     void FileNewMenu();
     void FileSaveMenu();
     void FileLoadMenu();
 
+    // ---- Controls (on the window, on TabPanel1's pages, on LogPreviewPagePanel1's pages)
+    TabPanel *TabPanel1 = nullptr;
+    ListBox *ImageBox = nullptr;
+    ListBox *AudioBox = nullptr;
+    ListBox *WatermarkBox = nullptr;
+    EditSelectAllField *FadeDurtationText = nullptr;
+    EditSelectAllField *ShowDurationText = nullptr;
+    QLineEdit *heightfield = nullptr;
+    QLineEdit *widthfield = nullptr;
+    std::array<QGroupBox *, 1> GroupBoxX {};
+    std::array<QLabel *, 16> StaticTextX {}; // no member 12
+    std::array<QRadioButton *, 4> SizeRadio {};
+    QLineEdit *cwidthText = nullptr;
+    QLabel *ctext1 = nullptr;
+    QLineEdit *cHeightText = nullptr;
+    QLabel *ctext2 = nullptr;
+    QComboBox *EffectPopup = nullptr;
+    ColorSwatch *BackgroundColorBox = nullptr;
+    QPushButton *BackGroundButtonButton = nullptr;
+    QLabel *StaticText1 = nullptr;
+    PictureCanvas *Canvas2 = nullptr;
+    PictureCanvas *Canvas3 = nullptr;
+    PictureCanvas *Canvas4 = nullptr;
+    QLabel *StaticText2 = nullptr;
+    QLabel *StaticText3 = nullptr;
+    QToolButton *audioRemoveButton = nullptr;
+    QToolButton *ImgRemoveButton = nullptr;
+    QToolButton *ImgDuplicateButton = nullptr;
+    QToolButton *ImgIndividualButton = nullptr;
+    QToolButton *ImgFolderButton = nullptr;
+    QToolButton *ImageBlankButton = nullptr;
+    QToolButton *AudioDuplicateButton = nullptr;
+    QToolButton *AudioIndividualButton = nullptr;
+    QToolButton *AudioFolderButton = nullptr;
+    PagePanel *LogPreviewPagePanel1 = nullptr;
+    EditSelectAllField *fAudioDuration = nullptr;
+    QPushButton *PreviewAudioDurationButton = nullptr;
+    EditSelectAllField *fAudioStart = nullptr;
+    QPushButton *PreviewAudioStartButton = nullptr;
+    QPushButton *PreviewAudioCancelButton = nullptr;
+    QPushButton *PreviewAudioSaveButton = nullptr;
+    QPlainTextEdit *QueField = nullptr;
+    PictureCanvas *fImageCanvas = nullptr;
+    EditSelectAllField *fImageDesc1 = nullptr;
+    EditSelectAllField *fImageDesc2 = nullptr;
+    QPlainTextEdit *fImageWMsettings = nullptr;
+    QPushButton *PreviewImgCancelButton = nullptr;
+    QPushButton *PreviewIMGSaveButton = nullptr;
+    QLabel *fImageFileName = nullptr;
+    QLabel *fImageHeightWidth = nullptr;
+    QWidget *MoviePlayer1 = nullptr;
+    QLabel *fAudioTotalLendth = nullptr;
+    QLabel *fAudioFileName = nullptr;
+    QPushButton *CreateButton = nullptr;
+    ProgressBar *bar = nullptr;
+    std::array<QToolButton *, 2> LogPreviewBevel {};
+    std::array<QToolButton *, 4> MainBevel {}; // member 3 only
+    QLabel *VersionText = nullptr;
+    QTimer *Timer1 = nullptr;
+    PictureCanvas *Canvas1 = nullptr;
+    QToolButton *MainBevel1 = nullptr;
+    QToolButton *NewButton = nullptr;
+    QToolButton *SaveButton = nullptr;
+    QToolButton *LoadButton = nullptr;
+    BusyWheel *ChasingArrows1 = nullptr;
+    QLabel *MsgText = nullptr;
+    QToolButton *BevelButton1 = nullptr;
+
+signals:
+    // A movie run started (true) or ended (false).
+    void movieRunningChanged(bool running);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     MainWin2();
+    void buildControls();
+    void attachHandlers();
+    void installHints();
+    void loadProjectPictures();
+    void setMovieRunning(bool on);
+    QList<FolderItem> acceptedDrops(const QMimeData *data) const;
+
+    QWidget *content = nullptr;
+    AnchorLayout *windowLayout = nullptr;
+    QButtonGroup *sizeGroup = nullptr;
+    bool running = false;
+    bool cancelRequested = false;
+    bool closeAfterRun = false;
+    // Widgets disabled while a movie is made, with whether each was enabled.
+    QList<QPair<QPointer<QWidget>, bool>> lockedWidgets;
 };

@@ -1,0 +1,194 @@
+#include "slideshow/Controls.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QResizeEvent>
+
+ListBox::ListBox(const QStringList &headings, QWidget *parent)
+    : QTableWidget(0, int(headings.size()), parent)
+{
+    setHorizontalHeaderLabels(headings);
+    verticalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+int ListBox::AddRow(const QString &text)
+{
+    const int row = rowCount();
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(row, c, new QTableWidgetItem(c == 0 ? text : QString()));
+    return row;
+}
+
+QTableWidgetItem *ListBox::itemAt(int row, int column, bool create)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return nullptr;
+    QTableWidgetItem *it = item(row, column);
+    if (!it && create) {
+        it = new QTableWidgetItem;
+        setItem(row, column, it);
+    }
+    return it;
+}
+
+QString ListBox::Cell(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void ListBox::SetCell(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *it = itemAt(row, column, true))
+        it->setText(text);
+}
+
+QVariant ListBox::CellTag(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->data(Qt::UserRole) : QVariant();
+}
+
+void ListBox::SetCellTag(int row, int column, const QVariant &tag)
+{
+    if (QTableWidgetItem *it = itemAt(row, column, true))
+        it->setData(Qt::UserRole, tag);
+}
+
+int ListBox::ListIndex() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+void ListBox::setColumnPercentages(const QList<int> &percents)
+{
+    percentages = percents;
+    applyWidths();
+}
+
+void ListBox::resizeEvent(QResizeEvent *event)
+{
+    QTableWidget::resizeEvent(event);
+    applyWidths();
+}
+
+void ListBox::applyWidths()
+{
+    // Listed columns take their share; the first unlisted one takes what is
+    // left of 100 %; a column with no share is never seen.
+    QList<int> share;
+    int listed = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        int pct = 0;
+        if (c < percentages.size())
+            pct = percentages[c];
+        else if (c == percentages.size())
+            pct = std::max(0, 100 - listed);
+        listed += pct;
+        share.append(pct);
+    }
+    int lastShown = -1;
+    for (int c = 0; c < columnCount(); ++c)
+        if (share[c] > 0)
+            lastShown = c;
+    const int total = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < columnCount(); ++c) {
+        setColumnHidden(c, share[c] == 0);
+        if (share[c] == 0)
+            continue;
+        const int w = c == lastShown ? std::max(0, total - used) : total * share[c] / 100;
+        setColumnWidth(c, w);
+        used += w;
+    }
+}
+
+QImage DrawableImage(const Picture &picture)
+{
+    QImage img = picture.image.convertToFormat(QImage::Format_ARGB32);
+    const bool mask = picture.hasMask() && picture.mask.size() == img.size();
+    if (!mask && !picture.Transparent)
+        return img;
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        const uchar *m = mask ? picture.mask.constScanLine(y) : nullptr;
+        for (int x = 0; x < img.width(); ++x) {
+            int alpha = qAlpha(line[x]);
+            if (m)
+                alpha = alpha * (255 - m[x]) / 255;
+            if (picture.Transparent && (line[x] & 0xFFFFFF) == 0xFFFFFF)
+                alpha = 0;
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), alpha);
+        }
+    }
+    return img;
+}
+
+void PictureCanvas::setBackdrop(const PicturePtr &picture)
+{
+    shown = picture;
+    drawable = picture ? DrawableImage(*picture) : QImage();
+    update();
+}
+
+void PictureCanvas::paintEvent(QPaintEvent *)
+{
+    if (drawable.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, drawable);
+}
+
+void ColorSwatch::setFillColor(const QColor &colour)
+{
+    fill = colour;
+    update();
+}
+
+void ColorSwatch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), fill);
+    p.setPen(Qt::black);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+ProgressBar::ProgressBar(QWidget *parent)
+    : QProgressBar(parent)
+{
+    setTextVisible(false);
+    display();
+}
+
+void ProgressBar::SetValue(int value)
+{
+    logicalValue = value;
+    display();
+}
+
+void ProgressBar::SetMaximum(int maximum)
+{
+    logicalMaximum = maximum;
+    display();
+}
+
+void ProgressBar::display()
+{
+    if (logicalValue < 0) {
+        setRange(0, 0); // busy
+        return;
+    }
+    const int top = std::max(1, logicalMaximum);
+    setRange(0, top);
+    setValue(std::min(logicalValue, top));
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Small widgets of the main window that behave like the controls its layout
+// describes: a list with cells and cell tags, a picture canvas, a colour swatch,
+// and a progress bar that keeps the value and maximum it was given.
+
+#include "platform/picture/Picture.h"
+
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QVariant>
+#include <QWidget>
+
+// A list of rows with text cells; every cell may carry a tag (any value).
+// Column widths are given as percentages of the list's width; the last
+// column takes what is left.
+class ListBox : public QTableWidget {
+public:
+    ListBox(const QStringList &headings, QWidget *parent = nullptr);
+
+    int ListCount() const { return rowCount(); }
+    // Appends a row whose first cell holds text; the other cells are empty.
+    int AddRow(const QString &text);
+    QString Cell(int row, int column) const;
+    void SetCell(int row, int column, const QString &text);
+    QVariant CellTag(int row, int column) const;
+    void SetCellTag(int row, int column, const QVariant &tag);
+    void RemoveRow(int row) { removeRow(row); }
+    void DeleteAllRows() { setRowCount(0); }
+    // The selected row, -1 when none.
+    int ListIndex() const;
+
+    // "30%,35%,35%": widths of the first columns; a 0 % column is never seen.
+    void setColumnPercentages(const QList<int> &percents);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QTableWidgetItem *itemAt(int row, int column, bool create);
+    void applyWidths();
+    QList<int> percentages;
+};
+
+// A canvas that shows a picture at its top-left corner (its backdrop).
+class PictureCanvas : public QWidget {
+public:
+    explicit PictureCanvas(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+    void setBackdrop(const PicturePtr &picture);
+    PicturePtr backdrop() const { return shown; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    PicturePtr shown;
+    QImage drawable;
+};
+
+// The swatch of the background colour: a filled rectangle with a black border.
+class ColorSwatch : public QWidget {
+public:
+    explicit ColorSwatch(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
+    QColor FillColor() const { return fill; }
+    void setFillColor(const QColor &colour);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor fill = Qt::black;
+};
+
+// A progress bar that keeps the value and maximum it is given, -1 included
+// (shown as busy), and shows them as well as it can.
+class ProgressBar : public QProgressBar {
+public:
+    explicit ProgressBar(QWidget *parent = nullptr);
+    int Value() const { return logicalValue; }
+    int Maximum() const { return logicalMaximum; }
+    void SetValue(int value);
+    void SetMaximum(int maximum);
+
+private:
+    void display();
+    int logicalValue = 0;
+    int logicalMaximum = 100;
+};
+
+// A picture made drawable: its mask applied as alpha, and white left out when
+// the picture is marked transparent.
+QImage DrawableImage(const Picture &picture);

@@ -1,0 +1,65 @@
+// The sound track of the movie: the audio rows laid back to back under the
+// assembled movie, cut at its length.
+
+#include "platform/media/MovieKit.h"
+#include "platform/ui/TextNum.h"
+#include "platform/ui/UiServices.h"
+#include "slideshow/Controls.h"
+#include "slideshow/MainWin2.h"
+#include "slideshow/SoundPlacement.h"
+
+#include <QCoreApplication>
+#include <stdexcept>
+
+void MainWin2::AddAudio(const FolderItem &movieFile)
+{
+    if (movieFile.isNull() || !movieFile.Exists())
+        return;
+    try {
+        const media::kit::EditableMoviePtr movie = media::kit::OpenEditableMovie(movieFile.AbsolutePath());
+        if (!movie)
+            throw std::runtime_error("movie cannot be edited");
+        const std::shared_ptr<media::kit::QTSoundTrack> sound = movie->NewSoundTrack();
+        if (!sound)
+            throw std::runtime_error("no new sound track");
+        SoundPlacer placer(whole(movie->Duration()));
+
+        const int n = AudioBox->ListCount();
+        bar->SetMaximum(n - 1);
+        bar->SetValue(0);
+        AddToQue(QStringLiteral("Start to add audio"));
+        for (int i = 0; i < n; ++i) {
+            const FolderItem a = AudioBox->CellTag(i, 0).value<FolderItem>();
+            if (!a.isNull()) {
+                const QString path = a.AbsolutePath();
+                // A row whose file gives no sound is left out; the others still play.
+                media::kit::EditableMoviePtr audio;
+                std::shared_ptr<media::kit::QTSoundTrack> source;
+                if (!a.Exists())
+                    AddToQue(QStringLiteral("Audio file not found: ") + path);
+                else if (!(audio = media::kit::OpenEditableMovie(path)))
+                    AddToQue(QStringLiteral("Audio file could not be read: ") + path);
+                else if (!(source = audio->SoundTrack(1)))
+                    AddToQue(QStringLiteral("Audio file has no sound: ") + path);
+                else {
+                    const SoundSegment s
+                        = placer.place(source->Duration(), AudioBox->Cell(i, 1), AudioBox->Cell(i, 2));
+                    if (s.duration > 0
+                        && sound->InsertSoundTrackSegment(
+                               *source, s.sourceStart, s.duration, s.at, false, false)
+                            != 0)
+                        AddToQue(QStringLiteral("Audio file could not be added: ") + path);
+                    if (placer.finished())
+                        break;
+                }
+            }
+            bar->SetValue(bar->Value() + 1);
+            bar->repaint();
+            QCoreApplication::processEvents();
+        }
+        AddToQue(QStringLiteral("End video"));
+        movie->CommitChanges();
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in addaudio"));
+    }
+}

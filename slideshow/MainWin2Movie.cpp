@@ -1,0 +1,254 @@
+// Making the movie from the main window: the Create button, the run, the frames
+// and the sound track.
+
+#include "platform/picture/Graphics.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/ui/TextNum.h"
+#include "platform/ui/UiServices.h"
+#include "slideshow/BusyWheel.h"
+#include "slideshow/Controls.h"
+#include "slideshow/FrameGeometry.h"
+#include "slideshow/MainWin2.h"
+#include "slideshow/MovieOptions.h"
+#include "slideshow/MovieRun.h"
+#include "slideshow/TabPanel.h"
+#include "wmengine/WaterVars.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <stdexcept>
+
+namespace {
+
+// The window as a movie run sees it.
+class WindowRunHost : public MovieRunHost {
+public:
+    explicit WindowRunHost(MainWin2 &w, const bool &cancel)
+        : w(w)
+        , cancel(cancel)
+    {
+    }
+    void log(const QString &message) override { w.AddToQue(message); }
+    void message(const QString &text) override { ui::Ui().showMessage(text); }
+    void setProgress(int value, int maximum) override
+    {
+        w.bar->SetMaximum(maximum);
+        w.bar->SetValue(value);
+    }
+    void stepProgress() override
+    {
+        w.bar->SetValue(w.bar->Value() + 1);
+        w.bar->repaint();
+    }
+    void handTime() override { QCoreApplication::processEvents(); }
+    bool cancelRequested() override { return cancel; }
+    FolderItem makeFrame(const PictureRow &row) override
+    {
+        return w.MakeCopy(row.file, row.setupText, row.description1, row.description2);
+    }
+    void addAudio(const FolderItem &movie) override { w.AddAudio(movie); }
+    void nextFile(int index, int count) override
+    {
+        // The assembler's progress goes to the one main window.
+        if (MainWin2 *main = MainWin2::existing())
+            main->assemblerNextFile(index, count);
+    }
+
+private:
+    MainWin2 &w;
+    const bool &cancel;
+};
+
+} // namespace
+
+void MainWin2::CreateButton_Action()
+{
+    if (running)
+        return; // one movie at a time
+    try {
+        if (ImageBox->ListCount() < 1) {
+            AddToQue(QStringLiteral("No images loaded"));
+            return;
+        }
+        setMovieRunning(true);
+        ChasingArrows1->show();
+        AddToQue(QStringLiteral("Started"));
+        LogPreviewBevel[0]->setChecked(false);
+        LogPreviewBevel[1]->setChecked(true);
+        LogPreviewPagePanel1->setValue(2);
+        run();
+        AddToQue(QStringLiteral("finished"));
+        ChasingArrows1->hide();
+        MsgText->setText(QString());
+    } catch (...) {
+        ChasingArrows1->hide();
+        MsgText->setText(QString());
+        ui::Ui().showMessage(QStringLiteral("error in CreateButton"));
+    }
+    setMovieRunning(false);
+    if (closeAfterRun) {
+        closeAfterRun = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void MainWin2::run()
+{
+    try {
+        bar->show();
+        bar->SetValue(-1);
+        const QString chosen
+            = ui::Ui().saveFile(QStringLiteral("Save the movie as"), QStringLiteral("my Trelvane.mov"),
+                { { QStringLiteral("QuickTime movie"), { QStringLiteral("*.mov") } } });
+        if (chosen.isEmpty()) {
+            AddToQue(QStringLiteral("Cancelled"));
+            bar->hide();
+            return;
+        }
+        const FolderItem destination(chosen);
+
+        MovieRunOptions options;
+        const int effect = EffectPopup->currentIndex();
+        if (effect < 0 || effect >= LocalEffects.size())
+            throw std::out_of_range("no effect code for the chosen transition");
+        options.effectCode = LocalEffects.at(effect);
+        options.showTime = ShowDurationText->text();
+        options.fadeTime = FadeDurtationText->text();
+        QList<PictureRow> rows;
+        for (int r = 0; r < ImageBox->ListCount(); ++r) {
+            const QVariant tag = ImageBox->CellTag(r, 0);
+            if (tag.isValid() && !tag.canConvert<FolderItem>())
+                throw std::runtime_error("cell tag is not a file");
+            rows.append({ tag.value<FolderItem>(), ImageBox->Cell(r, 3), ImageBox->Cell(r, 1),
+                ImageBox->Cell(r, 2) });
+        }
+
+        WindowRunHost host(*this, cancelRequested);
+        MovieRun movie(host, MovieServices::current());
+        if (movie.make(destination, options, rows)) {
+            const FolderItem folder = destination.Parent();
+            if (!folder.isNull())
+                ui::Ui().openFolder(folder.AbsolutePath());
+        }
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in main run"));
+    }
+    bar->hide();
+}
+
+void MainWin2::assemblerNextFile(int index, int count)
+{
+    bar->SetValue(index);
+    bar->SetMaximum(count);
+    repaint();
+}
+
+FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setupText,
+    const QString &description1, const QString &description2)
+{
+    const double W = Val(widthfield->text());
+    const double H = Val(heightfield->text());
+    if (pictureFile.isNull())
+        return {};
+    if (!pictureFile.Exists()) {
+        AddToQue(QStringLiteral("Picture not found: ") + pictureFile.AbsolutePath());
+        return {};
+    }
+    PicturePtr picture = OpenPictureChain(pictureFile.AbsolutePath());
+    if (!picture) {
+        AddToQue(QStringLiteral("Picture could not be read: ") + pictureFile.AbsolutePath());
+        return {};
+    }
+    QString framePath;
+    try {
+        switch (WaterVars.GetOrientation(pictureFile, false)) {
+        case 1:
+            picture = Rotate90Kit(picture);
+            break;
+        case 2:
+            picture = Rotate180Kit(picture);
+            break;
+        case 3:
+            picture = Rotate270Kit(picture);
+            break;
+        default:
+            break;
+        }
+        if (!picture)
+            throw std::runtime_error("turn failed");
+        const int width = whole(W), height = whole(H);
+        // The encoder takes 1 to 8192 pixels each way.
+        if (!movieoptions::movieSideInRange(width) || !movieoptions::movieSideInRange(height))
+            throw std::runtime_error("movie size out of range");
+        const QRect fitted = FitIntoFrame(W, H, picture->Width(), picture->Height());
+
+        PicturePtr canvas = NewPicture(width, height, BackgroundColorBox->FillColor());
+
+        WaterVars.LoadFromStringXML(setupText);
+        if (!description1.isEmpty())
+            WaterVars.W1Text = description1;
+        if (!description2.isEmpty())
+            WaterVars.W2Text = description2;
+
+        const PicturePtr p = ScalePicture(picture, whole(Val(widthfield->text())));
+        const PicturePtr m = p ? WaterVars.WaterMarkImg(p, pictureFile) : nullptr;
+        if (!m)
+            throw std::runtime_error("no watermarked picture");
+        {
+            Graphics g(*canvas);
+            g.DrawPicture(*m, fitted, QRect(0, 0, m->Width(), m->Height()));
+        }
+        framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+        if (!SaveAsJPEGKit(canvas, framePath, 88))
+            throw std::runtime_error("frame not written");
+        return FolderItem(framePath);
+    } catch (...) {
+        if (!framePath.isEmpty())
+            QFile::remove(framePath);
+        ui::Ui().showMessage(QStringLiteral("Error in makecopy"));
+        return {};
+    }
+}
+
+PicturePtr MainWin2::ScalePicture(const PicturePtr &picture, int n)
+{
+    if (!picture)
+        return nullptr;
+    try {
+        if (!movieoptions::movieSideInRange(n))
+            throw std::runtime_error("size out of range");
+        const QSize s = FitIntoSquare(picture->Width(), picture->Height(), n);
+        PicturePtr result = NewPicture(s.width(), s.height());
+        Graphics g(*result);
+        g.DrawPicture(
+            *picture, QRect(0, 0, s.width(), s.height()), QRect(0, 0, picture->Width(), picture->Height()));
+        return result;
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in scalepicture"));
+        return nullptr;
+    }
+}
+
+PicturePtr MainWin2::ScalePictureWithBox(const PicturePtr &picture, int n)
+{
+    if (!picture)
+        return nullptr;
+    try {
+        if (!movieoptions::movieSideInRange(n))
+            throw std::runtime_error("size out of range");
+        const QRect r = FitIntoSquareCentred(picture->Width(), picture->Height(), n);
+        PicturePtr result = NewPicture(n, n, BackgroundColorBox->FillColor());
+        Graphics g(*result);
+        g.DrawPicture(*picture, r, QRect(0, 0, picture->Width(), picture->Height()));
+        return result;
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in scalepicturewithbox"));
+        return nullptr;
+    }
+}

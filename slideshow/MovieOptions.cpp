@@ -1,0 +1,125 @@
+#include "slideshow/MovieOptions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+
+namespace movieoptions {
+
+namespace {
+
+constexpr std::array<Effect, kEffectCount> kEffects { {
+    { "blnd", "AlphaCompositor", "AlphaCompositor (blinds)" },
+    { "dslv", "CrossFade", "CrossFade (Dissolve)" },
+    { "chan", "ChannelComposite", "ChannelComposite" },
+    { "ckey", "ChromaKey", "ChromaKey" },
+    { "mplo", "Implode", "Implode" },
+    { "xplo", "Explode", "Explode" },
+    { "matt", "Gradient", "Gradient" },
+    { "push", "Push", "Push" },
+    { "slid", "Slide", "Slide" },
+    { "smpt", "Wipe", "Wipe" },
+    { "smp2", "Iris", "IrisT" },
+    { "smp3", "Radial", "Radial" },
+    { "smp4", "Matrix", "Matrix" },
+    { "zoom", "Zoom", "Zoom" },
+} };
+
+constexpr std::array<SizeChoice, 4> kSizes { {
+    { "Extra Large", "Extra Large (1024x768)", "1024", "768" },
+    { "Large", "Large (800x600)", "800", "600" },
+    { "iPod Normal", "iPod (320x240)", "320", "240" },
+    { "Custom", "Custom", nullptr, nullptr },
+} };
+
+} // namespace
+
+const Effect &effectAt(int index)
+{
+    return kEffects.at(static_cast<size_t>(index));
+}
+
+QStringList effectCodes()
+{
+    QStringList codes;
+    for (const Effect &e : kEffects)
+        codes << QString::fromLatin1(e.code);
+    return codes;
+}
+
+QStringList effectItems()
+{
+    QStringList items;
+    for (const Effect &e : kEffects)
+        items << QString::fromLatin1(e.item);
+    return items;
+}
+
+int lookupEffectIndex(const QString &name)
+{
+    for (int i = 0; i < kEffectCount; ++i)
+        if (name.compare(QLatin1String(kEffects[i].description), Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+QString lookupEffectDescription(int index)
+{
+    if (index < 0 || index >= kEffectCount)
+        return QStringLiteral("Wipe");
+    return QString::fromLatin1(kEffects[index].description);
+}
+
+const SizeChoice &sizeChoice(int index)
+{
+    return kSizes.at(static_cast<size_t>(index));
+}
+
+bool movieSideInRange(int pixels)
+{
+    return pixels >= kMinMovieSide && pixels <= kMaxMovieSide;
+}
+
+QColor pickerStartColour()
+{
+    const double cyan = 0.35, magenta = 0.9, yellow = 0.6;
+    return QColor::fromRgbF(float(1.0 - cyan), float(1.0 - magenta), float(1.0 - yellow));
+}
+
+std::optional<QString> readFirstLine(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // One line is all that is wanted; a flag file is tiny, but do not read a
+    // huge file whole by mistake.
+    QByteArray bytes;
+    while (!file.atEnd() && bytes.size() < (1 << 16)) {
+        const QByteArray chunk = file.read(4096);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (chunk.contains('\r') || chunk.contains('\n'))
+            break;
+    }
+    qsizetype end = bytes.size();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            end = i;
+            break;
+        }
+    }
+    QString line = QString::fromUtf8(bytes.left(end));
+    if (line.startsWith(QChar(0xFEFF)))
+        line.remove(0, 1);
+    return line;
+}
+
+bool updatePromptWanted(const QString &firstLine)
+{
+    return firstLine != QLatin1String("0");
+}
+
+} // namespace movieoptions

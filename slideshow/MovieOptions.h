@@ -1,0 +1,64 @@
+#pragma once
+// The movie options of the main window as plain data: the transition effects,
+// the movie sizes, the start colour of the background picker, the bounds of a
+// movie size, and the reading of the update flag file. No widgets here.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace movieoptions {
+
+// One transition of the effect popup: its four-character code, the text of the
+// popup item, and the longer descriptive name used by the lookups.
+struct Effect {
+    const char *code;
+    const char *item;
+    const char *description;
+};
+
+// The fourteen transitions in popup order (index 0 to 13).
+constexpr int kEffectCount = 14;
+const Effect &effectAt(int index);
+// The codes in popup order: the window's effect table.
+QStringList effectCodes();
+// The popup items in order.
+QStringList effectItems();
+// The popup item chosen when the window opens ("CrossFade").
+constexpr int kDefaultEffect = 1;
+
+// Index whose descriptive name equals name (letter case ignored); 0 when none.
+int lookupEffectIndex(const QString &name);
+// Descriptive name of an index; "Wipe" outside 0 to 13.
+QString lookupEffectDescription(int index);
+
+// The size choices, by radio index: 0 Extra Large, 1 Large, 2 iPod, 3 Custom.
+constexpr int kCustomSize = 3;
+constexpr int kDefaultSize = 1;
+struct SizeChoice {
+    const char *button;
+    const char *label;
+    const char *width; // null for Custom: the custom fields decide
+    const char *height;
+};
+const SizeChoice &sizeChoice(int index);
+
+// Movie sizes the encoder accepts, in pixels each way.
+constexpr int kMinMovieSide = 1;
+constexpr int kMaxMovieSide = 8192;
+bool movieSideInRange(int pixels);
+
+// The colour the background picker starts from: cyan 0.35, magenta 0.9,
+// yellow 0.6, that is red 0.65, green 0.1, blue 0.4 of full scale.
+QColor pickerStartColour();
+
+// The first line of a text file whatever its line ending (CR, LF or CR LF),
+// without the line end; empty for an empty file. Nothing when the file cannot
+// be opened or read as a file.
+std::optional<QString> readFirstLine(const QString &path);
+// Whether the update prompt is wanted for this first line of "AutoUpdate":
+// everything except exactly "0" (nothing trimmed).
+bool updatePromptWanted(const QString &firstLine);
+
+} // namespace movieoptions

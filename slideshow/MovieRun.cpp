@@ -1,0 +1,130 @@
+#include "slideshow/MovieRun.h"
+#include "platform/ui/TextNum.h"
+#include "platform/ui/UiServices.h"
+#include "slideshow/TempFiles.h"
+#include "wmengine/FrameVars.h"
+#include "wmengine/WaterVars.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cstdio>
+
+namespace {
+
+// The design as the run carries it from row to row. Whatever else draws in
+// between (the watermark list, a preview) loads its own setups into the
+// current design; every frame starts from what the previous frame left.
+struct Design {
+    WaterVarsModule water = WaterVars;
+    FrameVarsModule frame = FrameVars;
+    void restore() const
+    {
+        WaterVars = water;
+        FrameVars = frame;
+    }
+    void take()
+    {
+        water = WaterVars;
+        frame = FrameVars;
+    }
+};
+
+} // namespace
+
+QString MovieRun::siblingTemporaryPath(const QString &file)
+{
+    const QFileInfo info(file);
+    const QDir dir = info.absoluteDir();
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.part")
+                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const QString path = dir.filePath(name);
+        if (!QFileInfo::exists(path))
+            return path;
+    }
+}
+
+bool MovieRun::replaceFile(const QString &from, const QString &to)
+{
+    // rename() replaces the target in one step on the same file system: readers
+    // see the old movie or the new one, never a part.
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return false;
+    return QFileInfo(to).isFile();
+}
+
+bool MovieRun::make(
+    const FolderItem &destination, const MovieRunOptions &options, const QList<PictureRow> &rows)
+{
+    TempFiles temps; // deleted on every way out, a failure included
+    std::unique_ptr<EffectMovieAssembler> assembler = services.newAssembler(options.effectCode);
+    const int timeScale = 600;
+    assembler->setTimeScale(timeScale);
+    assembler->setEffectDuration(whole(Val(options.fadeTime) * timeScale));
+    assembler->setStillDuration(whole(Val(options.showTime) * timeScale));
+    assembler->setMinimumDuration(0);
+
+    const int n = int(rows.size());
+    host.setProgress(0, n - 1);
+    host.log(QStringLiteral("Start to add images"));
+    Design design;
+    bool cancelled = false;
+    for (int r = 0; r < n && !cancelled; ++r) {
+        design.restore();
+        const FolderItem frame = host.makeFrame(rows[r]);
+        design.take();
+        if (!frame.isNull()) {
+            temps.add(frame.AbsolutePath());
+            assembler->addMediaFile(frame.AbsolutePath());
+        }
+        host.stepProgress();
+        host.handTime();
+        cancelled = host.cancelRequested();
+    }
+    // The designer and the previews go on from the last row's design.
+    design.restore();
+    host.log(QStringLiteral("End images"));
+
+    bool written = false;
+    if (cancelled) {
+        host.log(QStringLiteral("Cancelled"));
+    } else {
+        const QString target = ui::Ui().newTemporaryFilePath(QStringLiteral("tvmovie"));
+        temps.add(target);
+        assembler->setTarget(target);
+        assembler->run([this](int index, int count) { host.nextFile(index, count); });
+        const int error = assembler->lastError();
+        // The sound track goes only into a movie that was assembled.
+        if (error == 0 && !host.cancelRequested())
+            host.addAudio(FolderItem(target));
+        host.log(QStringLiteral("Started flatten"));
+        if (error != 0) {
+            host.message(QStringLiteral("Error: ") + Str(error));
+        } else if (host.cancelRequested()) {
+            host.log(QStringLiteral("Cancelled"));
+        } else {
+            const QString dest = destination.AbsolutePath();
+            const QString flat = siblingTemporaryPath(dest);
+            temps.add(flat);
+            const MovieServices::Flatten result = services.flatten(target, flat);
+            if (result == MovieServices::Flatten::CannotOpen) {
+                host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
+            } else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0) {
+                host.message(QStringLiteral("Failed to flatten movie."));
+            } else if (!replaceFile(flat, dest)) {
+                host.message(QStringLiteral("Could not write the movie to ") + dest + QStringLiteral("."));
+            } else {
+                temps.keep(flat);
+                written = true;
+            }
+        }
+        host.log(QStringLiteral("Finished flatten "));
+    }
+    host.log(QStringLiteral("started Cleanup"));
+    temps.clear([this] { host.handTime(); });
+    host.log(QStringLiteral("Finished Cleanup"));
+    design.restore();
+    return written;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The movie services a run of the main window uses: the movie assembler (the
+// plug-in's effect movie object with its effect description) and the flatten of
+// the assembled movie into one self-contained movie file. The program uses the
+// plug-in and the media engine; another implementation can stand in (a test
+// that makes the flatten fail, for one).
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+// One assembler object: the program's subclass of the plug-in's effect movie.
+class EffectMovieAssembler {
+public:
+    virtual ~EffectMovieAssembler() = default;
+    virtual void setTimeScale(int units) = 0;
+    virtual void setStillDuration(int units) = 0;
+    virtual void setEffectDuration(int units) = 0;
+    virtual void setMinimumDuration(int units) = 0;
+    virtual void setTarget(const QString &path) = 0;
+    virtual void addMediaFile(const QString &path) = 0;
+    // Builds the movie; nextFile is raised before each frame from the second on.
+    virtual void run(const std::function<void(int index, int count)> &nextFile) = 0;
+    virtual int lastError() const = 0;
+};
+
+class MovieServices {
+public:
+    virtual ~MovieServices() = default;
+
+    // A new assembler whose effect description names the four-character code.
+    virtual std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) = 0;
+
+    enum class Flatten { Done, CannotOpen, Failed };
+    // Opens the assembled movie and writes it flattened into flatPath.
+    virtual Flatten flatten(const QString &moviePath, const QString &flatPath) = 0;
+
+    // The services the program uses unless others were installed.
+    static MovieServices &current();
+    // Installs services (ownership stays with the caller); null goes back to
+    // the program's own. Returns the previous ones.
+    static MovieServices *install(MovieServices *services);
+};

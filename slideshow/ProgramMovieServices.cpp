@@ -1,0 +1,77 @@
+// The program's movie services: the plug-in's effect movie, driven through the
+// plug-in host, and the media engine's flatten.
+
+#include "platform/media/Flatten.h"
+#include "platform/media/MovieKit.h"
+#include "platform/pluginhost/Binding.h"
+#include "platform/pluginhost/EffectKits.h"
+#include "platform/ui/UiServices.h"
+#include "slideshow/MovieServices.h"
+
+namespace {
+
+class PluginAssembler : public EffectMovieAssembler {
+public:
+    explicit PluginAssembler(const QString &effectCode)
+    {
+        effect.AddEffectID(effectCode);
+        movie.setEffect(&effect);
+    }
+    void setTimeScale(int units) override { movie.setTimeScale(units); }
+    void setStillDuration(int units) override { movie.setStillDuration(units); }
+    void setEffectDuration(int units) override { movie.setEffectDuration(units); }
+    void setMinimumDuration(int units) override { movie.setMinimumDuration(units); }
+    void setTarget(const QString &path) override { movie.setTarget(path); }
+    void addMediaFile(const QString &path) override { movie.AddMediaFile(path); }
+    void run(const std::function<void(int, int)> &nextFile) override
+    {
+        movie.NextFile = nextFile;
+        movie.Run();
+        movie.NextFile = nullptr;
+    }
+    int lastError() const override { return movie.Lasterror(); }
+
+private:
+    pluginhost::QTEffectKit effect;
+    pluginhost::MyQTEffectMovieKit movie;
+};
+
+class ProgramMovieServices : public MovieServices {
+public:
+    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
+    {
+        // Start-up binds the assembler plug-in; should that not have happened,
+        // bind it now from the application folder, or say what is missing.
+        if (!pluginhost::movieMakingAvailable()) {
+            const pluginhost::BindResult bound = pluginhost::LoadAndBind(ui::Ui().applicationFolder());
+            if (!bound.ok)
+                ui::Ui().showMessage(bound.message());
+        }
+        return std::make_unique<PluginAssembler>(effectCode);
+    }
+
+    Flatten flatten(const QString &moviePath, const QString &flatPath) override
+    {
+        media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
+        if (!movie)
+            return Flatten::CannotOpen;
+        return media::kit::SaveKit(movie.get(), flatPath, true, false) == 0 ? Flatten::Done : Flatten::Failed;
+    }
+};
+
+MovieServices *installed = nullptr;
+
+} // namespace
+
+MovieServices &MovieServices::current()
+{
+    static ProgramMovieServices program;
+    return installed ? *installed : program;
+}
+
+MovieServices *MovieServices::install(MovieServices *services)
+{
+    MovieServices *previous = installed;
+    installed = services;
+    return previous;
+}
