@@ -211,7 +211,10 @@ struct MovieEncoder::Impl {
         video->framerate = AVRational{30, 1};
         video->max_b_frames = 0; // B-frames lose the last still's duration on reading back
         video->gop_size = 250;
-        video->thread_count = opt.threads;
+        // One encoding thread per core, not x264's own 1.5 per core: every thread
+        // holds frames of its own, and the extra ones cost memory for no gain when
+        // the picture side uses the cores too.
+        video->thread_count = opt.threads > 0 ? opt.threads : std::max(1, int(std::thread::hardware_concurrency()));
         video->color_range = AVCOL_RANGE_MPEG;
         video->colorspace = AVCOL_SPC_SMPTE170M;
         video->color_primaries = AVCOL_PRI_SMPTE170M;
@@ -223,6 +226,8 @@ struct MovieEncoder::Impl {
             av_dict_set(&o, "preset", opt.preset.toUtf8().constData(), 0);
             av_dict_set_int(&o, "crf", opt.quality, 0);
             av_dict_set(&o, "forced-idr", "1", 0);
+            if (opt.lookahead >= 0)
+                av_dict_set_int(&o, "rc-lookahead", opt.lookahead, 0);
         } else {
             video->flags |= AV_CODEC_FLAG_QSCALE;
             video->global_quality = FF_QP2LAMBDA * std::clamp(opt.quality, 1, 31);

@@ -52,6 +52,11 @@ struct EncoderOptions {
     QString preset = QStringLiteral("medium");
     int quality = 20; // constant quality (CRF for x264, qscale for the others)
     int threads = 0;  // 0: every core
+    // Frames x264 looks ahead for its rate control; -1: the preset's (40 for medium).
+    // Every frame of look-ahead is a whole picture held in memory; 10 keeps the
+    // encoder's memory bounded, and a slideshow has few frames per scene anyway
+    // (one per still, about thirty per transition).
+    int lookahead = 10;
 
     bool sound = false;
     QString soundCodec = QStringLiteral("aac");
