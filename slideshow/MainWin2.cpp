@@ -60,6 +60,7 @@ MainWin2::MainWin2()
     loadProjectPictures();
     attachHandlers();
     installHints();
+    attachListHandlers();
 }
 
 MainWin2::~MainWin2() = default;
@@ -295,25 +296,4 @@ void MainWin2::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-// The parts of the window that other work fills in: until then they have
-// nothing to show or keep.
-void MainWin2::CreatePreview(const PicturePtr &) {}
-void MainWin2::CreateCheckerbox() {}
-// The lists and the settings file stay as they are while a movie is made.
-void MainWin2::FileNewMenu()
-{
-    if (running)
-        return;
-}
-void MainWin2::FileSaveMenu()
-{
-    if (running)
-        return;
-}
-void MainWin2::FileLoadMenu()
-{
-    if (running)
-        return;
 }
