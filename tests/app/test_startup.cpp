@@ -49,17 +49,6 @@ class TestStartup : public QObject {
         f.write(bytes);
     }
 
-    // The setup-text reader of the watermark engine is filled in separately;
-    // tests of the default watermark file need it.
-    static bool designReaderPresent()
-    {
-        const WaterVarsModule saved = WaterVars;
-        WaterVars.LoadFromStringXML(QStringLiteral("<W1Text>probe</W1Text>"));
-        const bool present = WaterVars.W1Text == QLatin1String("probe");
-        WaterVars = saved;
-        return present;
-    }
-
 private slots:
     void init()
     {
@@ -96,8 +85,6 @@ private slots:
 
     void onlyDefaultWatermark()
     {
-        if (!designReaderPresent())
-            QSKIP("the watermark setup-text reader is not built yet");
         write("DefaultWatermark.txt",
             "<W1Text>(c) Studio</W1Text>\r<W1Position>8</W1Position>\r"
             "<OrginalDPI>true</OrginalDPI>\r");
@@ -113,8 +100,6 @@ private slots:
 
     void optionsFileWinsOverDefaultWatermark()
     {
-        if (!designReaderPresent())
-            QSKIP("the watermark setup-text reader is not built yet");
         write("DefaultWatermark.txt", "<W1Text>mine</W1Text>\r<OrginalDPI>true</OrginalDPI>\r");
         write("brq_options",
             "<WaterVars.OrginalDPI>false</WaterVars.OrginalDPI>\r"
@@ -184,6 +169,16 @@ private slots:
         QVERIFY(App().Event_Open()); // the reader reports its own failure
         QCOMPARE((*ui)->messages, QStringList { "Error in PrefsLoadAllXML1" });
         QCOMPARE(currentOptions(), kDefaults);
+    }
+
+    void unreadableDefaultWatermarkGoesOn()
+    {
+        QVERIFY(QDir(appFolder->path()).mkdir("DefaultWatermark.txt"));
+        write("brq_options", "<ImgQualPop>2</ImgQualPop>");
+        QVERIFY(App().Event_Open());
+        QCOMPARE((*ui)->messages, QStringList{"Error in PrefsLoadAllXML1"});
+        QVERIFY(App().AutoQuit);
+        QCOMPARE(Prefs.ImgQualPop, 2);
     }
 
     void failingStep_data()
