@@ -3,6 +3,8 @@
 
 #include "slideshow/MainWin2.h"
 #include "app/core/App.h"
+#include "app/core/FileTypes.h"
+#include "app/core/MenuItems.h"
 #include "designer/watermark.h"
 #include "info/InfoWindows.h"
 #include "platform/ui/UiServices.h"
@@ -14,6 +16,9 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -95,6 +100,9 @@ void MainWin2::Event_Open()
         LocalEffects = movieoptions::effectCodes();
         CreateCheckerbox();
         LogPreviewPagePanel1->setValue(3);
+        acceptedDropTypes = QStringList{QStringLiteral("special/folder"), QStringLiteral("image/jpeg"),
+                                        QStringLiteral("image/gif"), QStringLiteral("image/png"),
+                                        QStringLiteral("image/tiff")};
         setAcceptDrops(true);
         VersionText->setText(QStringLiteral("Version ") + App().CurrentVersionTesk);
         // Only the size chosen at start is in use: the custom fields wait for Custom.
@@ -265,12 +273,18 @@ void MainWin2::setMovieRunning(bool on)
             w->setEnabled(false);
         }
         setAcceptDrops(false);
+        for (QAction *item : {FileNew(), FileSave(), FileLoad()})
+            if (item)
+                item->setEnabled(false);
     } else {
         for (const auto &[w, wasEnabled] : lockedWidgets)
             if (w)
                 w->setEnabled(wasEnabled);
         lockedWidgets.clear();
         setAcceptDrops(true);
+        for (QAction *item : {FileNew(), FileSave(), FileLoad()})
+            if (item)
+                item->setEnabled(true);
     }
     emit movieRunningChanged(on);
 }
@@ -296,4 +310,38 @@ void MainWin2::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+QList<FolderItem> MainWin2::acceptedDrops(const QMimeData *data) const
+{
+    QList<FolderItem> items;
+    if (running || !data || !data->hasUrls())
+        return items;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const FolderItem item(QFileInfo(url.toLocalFile()).absoluteFilePath());
+        for (const QString &type : acceptedDropTypes) {
+            if (FileTypes::Matches(type, item)) {
+                items.append(item);
+                break;
+            }
+        }
+    }
+    return items;
+}
+
+void MainWin2::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptedDrops(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWin2::dropEvent(QDropEvent *event)
+{
+    const QList<FolderItem> items = acceptedDrops(event->mimeData());
+    if (items.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Event_DropObject(items);
 }

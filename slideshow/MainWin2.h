@@ -19,6 +19,7 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QPainter;
 class QPlainTextEdit;
@@ -87,6 +88,11 @@ public:
     // NextFile of the movie assembler: progress through the frames.
     void assemblerNextFile(int index, int count);
 
+    // Files dropped on the window, of the types it accepts.
+    void Event_DropObject(const QList<FolderItem> &items);
+    // The file types that may be dropped on the window, registered when it opens.
+    QStringList acceptedDropTypes;
+
     // True from the press of Create until the run has cleaned up.
     bool movieRunning() const { return running; }
 
@@ -100,7 +106,6 @@ public:
     // ---- Picture list (MainWin2Pictures.cpp)
     void AddFileImage(const FolderItem &file);
     void AddFolderImage(const FolderItem &folder);
-    void Event_DropObject(const QList<FolderItem> &items);
     void ImgIndividualButton_Action();
     void ImgFolderButton_Action();
     void ImgDuplicateButton_Action();
@@ -209,9 +214,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     MainWin2();
@@ -225,6 +230,7 @@ private:
     void setPictureEditPending(bool pending);
     void setAudioEditPending(bool pending);
     void setPicturePageUsable(bool usable);
+    QList<FolderItem> acceptedDrops(const QMimeData *data) const;
 
     QWidget *content = nullptr;
     AnchorLayout *windowLayout = nullptr;

@@ -1,5 +1,5 @@
-// The main window's lists: wiring their handlers, the pending-edit marks, drops
-// on the window, and the movie-settings file (File New, Save and Load).
+// The main window's lists: wiring their handlers, the pending-edit marks, what
+// is dropped on the window, and the movie-settings file (File New, Save and Load).
 
 #include "app/core/FileTypes.h"
 #include "platform/ui/UiServices.h"
@@ -12,15 +12,11 @@
 #include "slideshow/WatermarkList.h"
 
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QUrl>
 
 namespace {
 
@@ -43,28 +39,6 @@ protected:
 private:
     std::function<void()> onFocusOut;
 };
-
-// The file types that may be dropped on the window.
-const char *const kDropTypes[] = {"special/folder", "image/jpeg", "image/gif", "image/png", "image/tiff"};
-
-bool droppable(const FolderItem &item)
-{
-    for (const char *type : kDropTypes)
-        if (FileTypes::Matches(QString::fromLatin1(type), item))
-            return true;
-    return false;
-}
-
-QList<FolderItem> droppedItems(const QMimeData *data)
-{
-    QList<FolderItem> items;
-    if (!data)
-        return items;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            items.append(FolderItem(url.toLocalFile()));
-    return items;
-}
 
 QList<moviesettings::Row> rowsOf(const ListBox &list)
 {
@@ -156,30 +130,6 @@ void MainWin2::setAudioEditPending(bool pending)
 }
 
 // ---- Drops
-
-void MainWin2::dragEnterEvent(QDragEnterEvent *event)
-{
-    for (const FolderItem &item : droppedItems(event->mimeData()))
-        if (droppable(item)) {
-            event->acceptProposedAction();
-            return;
-        }
-    event->ignore();
-}
-
-void MainWin2::dropEvent(QDropEvent *event)
-{
-    QList<FolderItem> items;
-    for (const FolderItem &item : droppedItems(event->mimeData()))
-        if (droppable(item))
-            items.append(item);
-    if (items.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    Event_DropObject(items);
-}
 
 void MainWin2::Event_DropObject(const QList<FolderItem> &items)
 {

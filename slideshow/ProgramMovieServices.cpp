@@ -2,13 +2,11 @@
 // plug-in host, and the media engine's flatten.
 
 #include "slideshow/MovieServices.h"
-#include "platform/media/MovieKit.h"
-#include "platform/pluginhost/EffectKits.h"
-
-#if __has_include("platform/media/Flatten.h")
 #include "platform/media/Flatten.h"
-#define TRELVANE_HAVE_FLATTEN 1
-#endif
+#include "platform/media/MovieKit.h"
+#include "platform/pluginhost/Binding.h"
+#include "platform/pluginhost/EffectKits.h"
+#include "platform/ui/UiServices.h"
 
 namespace {
 
@@ -42,6 +40,13 @@ class ProgramMovieServices : public MovieServices {
 public:
     std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
     {
+        // Start-up binds the assembler plug-in; should that not have happened,
+        // bind it now from the application folder, or say what is missing.
+        if (!pluginhost::movieMakingAvailable()) {
+            const pluginhost::BindResult bound = pluginhost::LoadAndBind(ui::Ui().applicationFolder());
+            if (!bound.ok)
+                ui::Ui().showMessage(bound.message());
+        }
         return std::make_unique<PluginAssembler>(effectCode);
     }
 
@@ -50,12 +55,7 @@ public:
         media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
         if (!movie)
             return Flatten::CannotOpen;
-#ifdef TRELVANE_HAVE_FLATTEN
         return media::kit::SaveKit(movie.get(), flatPath, true, false) == 0 ? Flatten::Done : Flatten::Failed;
-#else
-        (void)flatPath;
-        return Flatten::Failed;
-#endif
     }
 };
 

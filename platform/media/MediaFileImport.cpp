@@ -207,6 +207,13 @@ SampleDescription soundDescription(const AVCodecParameters *p)
         d.format = tag ? OSType(av_bswap32(tag)) : fourCC("????");
     }
     }
+    if (s.sampleRate > 0xFFFF) {
+        // Rates above 65535 Hz need the version 2 layout.
+        s.version = 2;
+        s.compressionId = 0;
+        s.bytesPerFrame = bits > 0 ? std::uint32_t(bits / 8 * s.numChannels) : 0;
+        s.samplesPerPacket = bits > 0 ? 1 : std::uint32_t(std::max(p->frame_size, 0));
+    }
     if (littleEndian) {
         atoms::Writer enda;
         enda.u16(1);
@@ -310,15 +317,14 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
         media->samples.push_back(s);
     }
 
-    // The edit: from the stream's start time, for FFmpeg's duration of the stream.
+    // The edit: the whole media from its first packet, for the stream's duration as
+    // FFmpeg reports it (an encoder's lead-in stays in, as FFmpeg counts it).
     const TimeValue mediaLength = media->duration();
-    TimeValue mediaStart = 0;
-    if (st->start_time != AV_NOPTS_VALUE && st->start_time > first)
-        mediaStart = std::min<TimeValue>(av_rescale_q(st->start_time - first, st->time_base, mediaBase), mediaLength - 1);
-    TimeValue wanted = mediaLength - mediaStart;
+    const TimeValue mediaStart = 0;
+    TimeValue wanted = mediaLength;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         wanted = av_rescale_q(st->duration, st->time_base, mediaBase);
-    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength - mediaStart);
+    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength);
     Edit e;
     e.mediaTime = mediaStart;
     e.rate = fixed1;

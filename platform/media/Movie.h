@@ -59,7 +59,9 @@ struct ImageDescription {
     bool operator==(const ImageDescription &) const = default;
 };
 
-// The fixed part of a sound sample description (versions 0 and 1).
+// The fixed part of a sound sample description. Version 0 and 1 store the rate as an
+// unsigned 16.16 number (up to 65535 Hz); version 2 (written for higher rates) as a
+// double, with the channel count, bits per channel, bytesPerFrame and samplesPerPacket.
 struct SoundDescription {
     std::int16_t version = 0;
     OSType vendor = 0;
@@ -67,8 +69,9 @@ struct SoundDescription {
     std::int16_t sampleSize = 16;
     std::int16_t compressionId = 0;
     std::int16_t packetSize = 0;
-    std::uint32_t sampleRate = 44100; // whole Hz (stored as unsigned 16.16)
-    // version 1 only
+    std::uint32_t sampleRate = 44100; // whole Hz
+    // versions 1 and 2
+    std::uint32_t formatFlags = 0;    // version 2: format-specific flags
     std::uint32_t samplesPerPacket = 0;
     std::uint32_t bytesPerPacket = 0;
     std::uint32_t bytesPerFrame = 0;
@@ -107,7 +110,7 @@ public:
     TimeScale timeScale = 600;
     std::int16_t language = 0;
     std::int16_t quality = 0;
-    std::vector<DataRef> dataRefs;                // at least one
+    std::vector<DataRef> dataRefs;                // 1-based in descriptions
     std::vector<SampleDescription> descriptions;  // 1-based in samples
     std::vector<Sample> samples;                  // in decoding order, back to back
     QByteArray inputMap;                          // the effect input map (an atom container)

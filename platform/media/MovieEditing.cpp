@@ -268,10 +268,10 @@ Media *NewTrackMedia(Track *track, OSType mediaType, TimeScale timeScale, const 
     auto media = std::make_unique<Media>();
     media->kind = mediaType;
     media->timeScale = timeScale;
-    DataRef ref = dataRef;
-    if (ref.kind == DataRef::Kind::Self && track->movie())
-        ref.path = track->movie()->filePath;
-    media->dataRefs.push_back(ref);
+    // The movie's own file is added as a data reference once a sample needs it; other
+    // files right away.
+    if (dataRef.kind == DataRef::Kind::Alias)
+        media->dataRefs.push_back(dataRef);
     track->media = std::move(media);
     track->kind = mediaType;
     return track->media.get();
@@ -327,6 +327,7 @@ OSErr AddMediaDataRef(Media *media, const DataRef &dataRef, std::uint16_t *index
         return paramErr;
     if (dataRef.kind == DataRef::Kind::Alias && dataRef.path.isEmpty())
         return invalidDataRef;
+    const DataRef &ref = dataRef;
     for (size_t i = 0; i < media->dataRefs.size(); ++i) {
         if (media->dataRefs[i] == dataRef) {
             *index = std::uint16_t(i + 1);
@@ -335,7 +336,7 @@ OSErr AddMediaDataRef(Media *media, const DataRef &dataRef, std::uint16_t *index
     }
     if (media->dataRefs.size() >= 0xFFFF)
         return memFullErr;
-    media->dataRefs.push_back(dataRef);
+    media->dataRefs.push_back(ref);
     *index = std::uint16_t(media->dataRefs.size());
     return noErr;
 }

@@ -71,9 +71,10 @@ Track *GetTrackReference(const Track *track, OSType refType, long index);
 long GetTrackReferenceCount(const Track *track, OSType refType);
 
 // --- media ---
-// Gives the track a new, empty media of a kind ('vide' or 'soun') and time scale,
-// with one data reference (the movie's own file unless dataRef says otherwise);
-// nullptr when the track already has media or the arguments are invalid.
+// Gives the track a new, empty media of a kind ('vide' or 'soun') and time scale;
+// nullptr when the track already has media or the arguments are invalid. Data
+// references are added as samples need them (the movie's own file for AddMediaSample,
+// the source's files for InsertTrackSegment); an alias given here is added at once.
 Media *NewTrackMedia(Track *track, OSType mediaType, TimeScale timeScale, const DataRef &dataRef = DataRef::self());
 Media *GetTrackMedia(const Track *track);
 TimeValue GetMediaDuration(const Media *media);

@@ -22,8 +22,10 @@ OSErr WriteMovieFile(Movie *movie, const QString &path);
 
 // Reads a movie file written by WriteMovieFile (or any QuickTime movie file whose
 // structure the reader understands). Untrusted input: bounds-checked, no huge
-// allocations. fnfErr when the file is missing, invalidMovie/badPublicMovieAtom-style
-// codes for damaged files.
+// allocations ('moov' up to 64 MB, up to 8 million samples per track). fnfErr when the
+// file is missing; invalidMovie, invalidTrack, invalidMedia, invalidSampleTable,
+// badEditList, invalidDataRef, ... for damaged files. Files referred to by the movie
+// need not exist: reading their samples fails later (GetMediaSampleData).
 OSErr ReadMovieFile(const QString &path, MoviePtr *movie);
 
 // True when the file is a QuickTime movie file: valid top-level atoms, a 'moov', and
@@ -43,9 +45,10 @@ enum : std::int8_t { fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3 };
 enum : std::int16_t { movieInDataForkResID = -1 };
 enum : std::int16_t { newMovieActive = 1 << 0 };
 
-// Creates the file of a specification (an existing file is deleted first when the
-// flags ask for it, else dupFNErr-style failure) and a new empty movie (time scale 600)
-// bound to it. creator and scriptTag are accepted for the record only.
+// Creates the (empty) file of a specification and a new empty movie (time scale 600)
+// whose own file it is. An existing file is deleted first with
+// createMovieFileDeleteCurFile, else the result is dupFNErr. creator and scriptTag are
+// accepted for the record only. The movie is written by AddMovieResource.
 OSErr CreateMovieFile(const FileSpec &spec, OSType creator, std::int16_t scriptTag,
                       std::int32_t createFlags, std::int16_t *resRefNum, MoviePtr *newMovie);
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 
 namespace media {
 
@@ -377,9 +378,22 @@ OSErr MovieReaderImpl::readDescriptions(Reader stsd, Media &media)
                 s.bytesPerPacket = body.u32();
                 s.bytesPerFrame = body.u32();
                 s.bytesPerSample = body.u32();
+            } else if (s.version == 2) {
+                body.skip(4); // size of the structure
+                const std::uint64_t bits = body.u64();
+                double rate = 0;
+                std::memcpy(&rate, &bits, sizeof rate);
+                s.sampleRate = (rate > 0 && rate < 4.0e9) ? std::uint32_t(rate + 0.5) : 0;
+                s.numChannels = std::int16_t(std::min<std::uint32_t>(body.u32(), 0x7FFF));
+                body.skip(4);
+                s.sampleSize = std::int16_t(std::min<std::uint32_t>(body.u32(), 0x7FFF));
+                s.formatFlags = body.u32();
+                s.bytesPerFrame = body.u32();
+                s.samplesPerPacket = body.u32();
+                s.compressionId = 0;
+                s.packetSize = 0;
             } else if (s.version != 0) {
-                // Version 2 and later: keep the rest as they stand.
-                s.version = 0;
+                return invalidSampleDescription; // a layout this reader does not know
             }
         } else {
             d.raw = body.bytes(body.remaining());
@@ -533,6 +547,12 @@ OSErr MovieReaderImpl::readSampleTable(Reader stbl, Media &media)
     for (const Sample &s : media.samples)
         if (s.duration <= 0)
             return invalidSampleTable;
+    // The writer's stand-in description of an empty media.
+    if (media.samples.empty() && media.descriptions.size() == 1 && media.descriptions[0].format == 0) {
+        media.descriptions.clear();
+        if (media.dataRefs.size() == 1 && media.dataRefs[0].kind == DataRef::Kind::Self)
+            media.dataRefs.clear();
+    }
     return noErr;
 }
 

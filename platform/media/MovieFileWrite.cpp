@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -46,7 +47,7 @@ OSErr validate(const Movie &movie)
         if (!t->media)
             continue;
         const Media &m = *t->media;
-        if (m.timeScale <= 0 || m.dataRefs.empty())
+        if (m.timeScale <= 0)
             return invalidMedia;
         for (const DataRef &r : m.dataRefs)
             if (r.kind == DataRef::Kind::Alias && r.path.isEmpty())
@@ -145,6 +146,28 @@ void writeImageDescription(Writer &w, const SampleDescription &d)
 void writeSoundDescription(Writer &w, const SampleDescription &d)
 {
     const SoundDescription &s = d.sound;
+    if (s.version == 2 || s.sampleRate > 0xFFFF) {
+        w.i16(2);
+        w.i16(0); // revision
+        w.u32(s.vendor);
+        w.i16(3);
+        w.i16(16);
+        w.i16(-2);
+        w.i16(0);
+        w.u32(0x10000);
+        w.u32(72); // size of the version 2 structure
+        double rate = s.sampleRate;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &rate, sizeof bits);
+        w.u64(bits);
+        w.u32(std::uint32_t(std::max<int>(s.numChannels, 0)));
+        w.u32(0x7F000000);
+        w.u32(std::uint32_t(std::max<int>(s.sampleSize, 0)));
+        w.u32(s.formatFlags);
+        w.u32(s.bytesPerFrame);
+        w.u32(s.samplesPerPacket);
+        return;
+    }
     w.i16(s.version == 1 ? 1 : 0);
     w.i16(0); // revision
     w.u32(s.vendor);
@@ -152,7 +175,7 @@ void writeSoundDescription(Writer &w, const SampleDescription &d)
     w.i16(s.sampleSize);
     w.i16(s.compressionId);
     w.i16(s.packetSize);
-    w.u32(std::min<std::uint32_t>(s.sampleRate, 0xFFFF) << 16);
+    w.u32(s.sampleRate << 16);
     if (s.version == 1) {
         w.u32(s.samplesPerPacket);
         w.u32(s.bytesPerPacket);
@@ -165,9 +188,15 @@ void writeSampleTable(Writer &w, const Media &m, const std::vector<std::int64_t>
 {
     w.begin(fourCC("stbl"));
 
+    // A media without descriptions (an empty track) still gets one entry with no
+    // format: readers refuse a sample table without any.
+    std::vector<SampleDescription> placeholder;
+    if (m.descriptions.empty())
+        placeholder.push_back(SampleDescription{});
+    const std::vector<SampleDescription> &descriptions = m.descriptions.empty() ? placeholder : m.descriptions;
     w.beginFull(fourCC("stsd"), 0, 0);
-    w.u32(std::uint32_t(m.descriptions.size()));
-    for (const SampleDescription &d : m.descriptions) {
+    w.u32(std::uint32_t(descriptions.size()));
+    for (const SampleDescription &d : descriptions) {
         w.begin(d.format);
         w.zeros(6);
         w.u16(d.dataRefIndex);
@@ -370,9 +399,14 @@ void writeMedia(Writer &w, const Media &m, const QString &moviePath, const std::
     w.end();
 
     w.begin(fourCC("dinf"));
+    // An empty media refers to its own file (readers expect one entry at least).
+    std::vector<DataRef> ownOnly;
+    if (m.dataRefs.empty())
+        ownOnly.push_back(DataRef::self());
+    const std::vector<DataRef> &dataRefs = m.dataRefs.empty() ? ownOnly : m.dataRefs;
     w.beginFull(fourCC("dref"), 0, 0);
-    w.u32(std::uint32_t(m.dataRefs.size()));
-    for (const DataRef &r : m.dataRefs) {
+    w.u32(std::uint32_t(dataRefs.size()));
+    for (const DataRef &r : dataRefs) {
         if (r.kind == DataRef::Kind::Self) {
             w.beginFull(fourCC("alis"), 0, 1); // flag 1: the data is in this file
             w.end();

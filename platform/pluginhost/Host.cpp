@@ -114,7 +114,11 @@ void *svcObjectAddress(PluginRef ref)
     return h ? h->address(ref) : nullptr;
 }
 
-void *hostLookup(const char *name) { return Host::service(name); }
+void *hostLookup(const char *name)
+{
+    Host *h = Host::current();
+    return h && name && h->offers(name) ? Host::service(name) : nullptr;
+}
 
 } // namespace
 

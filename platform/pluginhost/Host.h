@@ -97,6 +97,9 @@ public:
 
     // The service routine of a name, nullptr when the host has none.
     static void *service(const char *name);
+    // Services this host does not offer to plug-ins loaded afterwards (a smaller host).
+    void withholdServices(const QStringList &names) { m_withheld = names; }
+    bool offers(const char *name) const { return !m_withheld.contains(QLatin1String(name)); }
 
     // Service bodies (called through the C routines handed to plug-ins).
     void registerVersion(std::int32_t version);
@@ -149,6 +152,7 @@ private:
     std::unordered_map<const PluginString *, int> m_strings;
     std::map<QString, void *> m_libraries; // path -> dlopen handle
     QStringList m_problems;
+    QStringList m_withheld;
     QString m_loading;
     PluginRef m_nextRef = 1;
     std::uintptr_t m_nextToken = 1;

@@ -294,6 +294,7 @@ void TestPictureList::drops()
     QMimeData text;
     text.setUrls({QUrl::fromLocalFile(folder.filePath("notes.txt"))});
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
+    refused.setAccepted(false);
     QApplication::sendEvent(w, &refused);
     QVERIFY(!refused.isAccepted());
 }

@@ -1,4 +1,358 @@
+// Sound: audio files opened as movies (durations as FFmpeg reports them, sample tables
+// that point at the packets' bytes), sound placed in seconds under a movie, and the
+// written sound track read back and decoded through its sample table.
+
+#include "MediaTestUtil.h"
+
+#include "platform/media/MovieEditing.h"
+#include "platform/media/MovieFile.h"
+#include "platform/media/MovieImport.h"
+#include "platform/media/MovieKit.h"
+#include "tests/support/TestTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
-class SoundTest : public QObject { Q_OBJECT };
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+using namespace media;
+
+namespace {
+
+// The bytes of the n-th packet (0-based) of the first audio stream, as FFmpeg reads it.
+QByteArray ffmpegPacket(const QString &path, int n)
+{
+    AVFormatContext *ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return {};
+    avformat_find_stream_info(ctx, nullptr);
+    QByteArray result;
+    const int stream = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVPacket *pkt = av_packet_alloc();
+    int seen = 0;
+    while (stream >= 0 && av_read_frame(ctx, pkt) >= 0) {
+        const bool hit = pkt->stream_index == stream && seen++ == n;
+        if (hit)
+            result = QByteArray(reinterpret_cast<const char *>(pkt->data), pkt->size);
+        av_packet_unref(pkt);
+        if (hit)
+            break;
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ctx);
+    return result;
+}
+
+// Decodes one packet with the decoder of the file's audio stream; the number of
+// samples it gave (0 when it gave none).
+int decodedSamples(const QString &path, const QByteArray &packet)
+{
+    AVFormatContext *ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return 0;
+    avformat_find_stream_info(ctx, nullptr);
+    const AVCodec *codec = nullptr;
+    const int stream = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    int samples = 0;
+    if (stream >= 0 && codec) {
+        AVCodecContext *dec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(dec, ctx->streams[stream]->codecpar);
+        if (avcodec_open2(dec, codec, nullptr) == 0) {
+            AVPacket *pkt = av_packet_alloc();
+            av_new_packet(pkt, int(packet.size()));
+            memcpy(pkt->data, packet.constData(), size_t(packet.size()));
+            AVFrame *frame = av_frame_alloc();
+            // MP3 frames may lean on the previous one; feeding twice gives a frame.
+            for (int i = 0; i < 2 && samples == 0; ++i) {
+                avcodec_send_packet(dec, pkt);
+                while (avcodec_receive_frame(dec, frame) == 0)
+                    samples += frame->nb_samples;
+            }
+            av_frame_free(&frame);
+            av_packet_free(&pkt);
+        }
+        avcodec_free_context(&dec);
+    }
+    avformat_close_input(&ctx);
+    return samples;
+}
+
+double seconds(const QJsonObject &report)
+{
+    return report[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
+}
+
+} // namespace
+
+class SoundTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void audioFileOpensAsMovie_data();
+    void audioFileOpensAsMovie();
+    void placingSound_data();
+    void placingSound();
+    void badSoundArguments();
+    void writtenSoundTrack();
+    void highSampleRate();
+
+private:
+    QString makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate);
+    QString movieOfStill(const QString &name, TimeValue duration);
+
+    QTemporaryDir dir;
+    QString wav, mp3, notAudio;
+};
+
+QString SoundTest::makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate)
+{
+    const QString path = dir.filePath(name);
+    QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(secondsLong),
+                     QStringLiteral("-ac"), QStringLiteral("2")};
+    args << encode << path;
+    return testtools::run(QStringLiteral("ffmpeg"), args).ok() ? path : QString();
+}
+
+// A movie file of one still shown for `duration` units at 600, as the assembler leaves it.
+QString SoundTest::movieOfStill(const QString &name, TimeValue duration)
+{
+    const QString picture = dir.filePath(name + QStringLiteral("-picture"));
+    if (!mediatest::writePicture(picture, 64, 48, "PNG", Qt::cyan))
+        return {};
+    MoviePtr still;
+    if (OpenMovieFromPath(picture, &still) != noErr)
+        return {};
+    MoviePtr movie = NewMovie(600);
+    Track *t = NewMovieTrack(movie.get(), 64 << 16, 48 << 16, 0);
+    NewTrackMedia(t, VideoMediaType, 600);
+    ScaleTrackSegment(still->track(1), 0, 1, duration);
+    if (InsertTrackSegment(still->track(1), t, 0, duration, 0) != noErr)
+        return {};
+    const QString path = dir.filePath(name);
+    return WriteMovieFile(movie.get(), path) == noErr ? path : QString();
+}
+
+void SoundTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    if (!testtools::have(QStringLiteral("ffmpeg")) || !testtools::have(QStringLiteral("ffprobe")))
+        QSKIP("ffmpeg tools missing");
+    // No extensions: the content decides.
+    wav = makeAudio(QStringLiteral("tone-wav"), {QStringLiteral("-f"), QStringLiteral("wav"), QStringLiteral("-c:a"),
+                                                 QStringLiteral("pcm_s16le")}, 3.5, 44100);
+    mp3 = makeAudio(QStringLiteral("tone-mp3"), {QStringLiteral("-f"), QStringLiteral("mp3"), QStringLiteral("-c:a"),
+                                                 QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
+                                                 QStringLiteral("128k")}, 5.0, 48000);
+    QVERIFY(!wav.isEmpty());
+    QVERIFY(!mp3.isEmpty());
+    notAudio = dir.filePath(QStringLiteral("notes"));
+    QFile f(notAudio);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("just some words, no sound\n");
+}
+
+void SoundTest::audioFileOpensAsMovie_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("tolerance");
+    QTest::newRow("WAV") << "wav" << "sowt" << 1.0 / 600;
+    QTest::newRow("MP3") << "mp3" << ".mp3" << 1.0 / 600;
+}
+
+void SoundTest::audioFileOpensAsMovie()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, format);
+    QFETCH(double, tolerance);
+    const QString path = which == QLatin1String("wav") ? wav : mp3;
+
+    QVERIFY(kit::IsMovieFileKit(path));
+    auto movie = kit::OpenEditableMovie(path);
+    QVERIFY(movie);
+    auto track = movie->SoundTrack(1);
+    QVERIFY(track);
+    QVERIFY(!movie->SoundTrack(2));
+    const double expected = seconds(mediatest::probe(path));
+    QVERIFY(expected > 1.0);
+    QVERIFY2(qAbs(track->Duration() - expected) <= tolerance,
+             qPrintable(QStringLiteral("%1 vs %2").arg(track->Duration()).arg(expected)));
+    QVERIFY(qAbs(kit::DurationKit(movie.get()) - expected) <= tolerance);
+
+    // The sample table points at the packets' bytes, in place, and they decode.
+    const Media &m = *track->track()->media;
+    QCOMPARE(fourCCText(m.descriptions[0].format), format);
+    QCOMPARE(m.dataRefs[0], DataRef::alias(path));
+    QVERIFY(m.samples.size() > 20);
+    for (int n : {0, 10, int(m.samples.size()) - 1}) {
+        QByteArray bytes;
+        QCOMPARE(GetMediaSampleData(m, n, &bytes), noErr);
+        QVERIFY2(bytes == ffmpegPacket(path, n), qPrintable(QStringLiteral("packet %1 of %2").arg(n).arg(m.samples.size())));
+    }
+    QByteArray tenth;
+    GetMediaSampleData(m, 10, &tenth);
+    QVERIFY(decodedSamples(path, tenth) > 0);
+}
+
+// Rows placed one after another in a 600-unit movie, in seconds:
+// (source start, duration, destination) for the WAV of 3.5 s.
+void SoundTest::placingSound_data()
+{
+    QTest::addColumn<QList<double>>("rows"); // triples
+    QTest::addColumn<QList<int>>("edits");   // expected edit durations, movie units
+    QTest::addColumn<int>("duration");
+
+    QTest::newRow("one row") << QList<double>{0, 2, 0} << QList<int>{1200} << 1200;
+    QTest::newRow("back to back") << QList<double>{0, 2, 0, 1, 1, 2} << QList<int>{1200, 600} << 1800;
+    QTest::newRow("past the source's end is clipped") << QList<double>{2, 10, 0} << QList<int>{900} << 900;
+    QTest::newRow("start past the end places nothing") << QList<double>{5, 1, 0} << QList<int>{} << 0;
+    QTest::newRow("later row replaces from its time on")
+        << QList<double>{0, 2.5, 0, 0, 3, 2} << QList<int>{1200, 1800} << 3000;
+    QTest::newRow("gap before a row is silent") << QList<double>{0, 1, 3} << QList<int>{1800, 600} << 2400;
+}
+
+void SoundTest::placingSound()
+{
+    QFETCH(QList<double>, rows);
+    QFETCH(QList<int>, edits);
+    QFETCH(int, duration);
+
+    const QString moviePath = movieOfStill(QStringLiteral("placing"), 6000);
+    QVERIFY(!moviePath.isEmpty());
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    QVERIFY(sound);
+    auto source = kit::OpenEditableMovie(wav);
+    auto sourceTrack = source->SoundTrack(1);
+    for (int i = 0; i + 2 < rows.size(); i += 3)
+        QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, rows[i], rows[i + 1], rows[i + 2], false, false), noErr);
+    QList<int> got;
+    for (const Edit &e : sound->track()->edits)
+        got << int(e.trackDuration);
+    QCOMPARE(got, edits);
+    QCOMPARE(int(GetTrackDuration(sound->track())), duration);
+    // Every placed edit shows sound of the source (no empty edit inside a row).
+    const auto segments = sound->track()->segments();
+    if (rows.size() == 6 && rows[5] == 2 && rows[1] == 2.5) {
+        // The second row starts at 2 s with the source's first packet.
+        QCOMPARE(segments[1].trackStart, TimeValue(1200));
+        const Media &m = *sound->track()->media;
+        const long at = m.sampleIndexAt(segments[1].mediaTime);
+        QVERIFY(at >= 0);
+        QCOMPARE(m.samples[size_t(at)].offset, sourceTrack->track()->media->samples[0].offset);
+    }
+}
+
+void SoundTest::badSoundArguments()
+{
+    const QString moviePath = movieOfStill(QStringLiteral("bad"), 1200);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(wav);
+    auto sourceTrack = source->SoundTrack(1);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, 0, 0, 0), paramErr);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, 0, -1, 0), paramErr);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, -1, 1, 0), paramErr);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, 0, 1, -2), paramErr);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, 0, qQNaN(), 0), paramErr);
+    // A video track is no sound source.
+    auto video = movie->Track(1);
+    QCOMPARE(sound->InsertSoundTrackSegment(*video, 0, 1, 0), mediaTypesDontMatch);
+    QCOMPARE(GetTrackDuration(sound->track()), TimeValue(0));
+
+    QVERIFY(!kit::IsMovieFileKit(notAudio));
+    QVERIFY(!kit::OpenEditableMovie(notAudio));
+    QVERIFY(!kit::OpenEditableMovie(dir.filePath(QStringLiteral("missing"))));
+    QCOMPARE(kit::DurationKit(nullptr), 0.0);
+}
+
+void SoundTest::writtenSoundTrack()
+{
+    // The movie as movie making leaves it: a sound track with a WAV row and an MP3 row,
+    // committed into the movie file.
+    const QString moviePath = movieOfStill(QStringLiteral("with-sound"), 600 * 8);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    auto sound = movie->NewSoundTrack();
+    auto wavMovie = kit::OpenEditableMovie(wav);
+    auto mp3Movie = kit::OpenEditableMovie(mp3);
+    QCOMPARE(sound->InsertSoundTrackSegment(*wavMovie->SoundTrack(1), 0, 3, 0), noErr);
+    QCOMPARE(sound->InsertSoundTrackSegment(*mp3Movie->SoundTrack(1), 1, 3, 3), noErr);
+    QVERIFY(movie->CommitChanges());
+    QCOMPARE(movie->SoundTrackCount(), 1);
+    QVERIFY(qAbs(sound->Duration() - 6.0) < 0.01);
+
+    MoviePtr back;
+    QCOMPARE(ReadMovieFile(moviePath, &back), noErr);
+    QCOMPARE(CompareMovies(movie->model(), *back), QString());
+    const Track *t = GetMovieIndTrackType(back.get(), 1, SoundMediaType, movieTrackMediaType);
+    QVERIFY(t);
+    const Media &m = *t->media;
+    QCOMPARE(m.dataRefs.size(), size_t(2));
+    QCOMPARE(m.descriptions.size(), size_t(2));
+    // Every sample of the written table reads the source's bytes.
+    for (size_t i = 0; i < m.samples.size(); i += 7) {
+        QByteArray bytes;
+        QCOMPARE(GetMediaSampleData(m, long(i), &bytes), noErr);
+        QCOMPARE(qsizetype(m.samples[i].size), bytes.size());
+    }
+
+    // FFmpeg decodes the sound through the written table (one data reference per
+    // track for FFmpeg: a movie with the MP3 row alone, beside the MP3 file).
+    const QString single = movieOfStill(QStringLiteral("mp3-only"), 600 * 4);
+    auto other = kit::OpenEditableMovie(single);
+    auto otherSound = other->NewSoundTrack();
+    QCOMPARE(otherSound->InsertSoundTrackSegment(*mp3Movie->SoundTrack(1), 0, 4, 0), noErr);
+    QVERIFY(other->CommitChanges());
+    const QString decoded = dir.filePath(QStringLiteral("decoded.wav"));
+    const testtools::ToolResult r = testtools::run(
+        QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                   QStringLiteral("-enable_drefs"), QStringLiteral("1"), QStringLiteral("-i"), single,
+                                   QStringLiteral("-map"), QStringLiteral("0:a:0"), decoded});
+    QVERIFY2(r.ok(), r.err.constData());
+    const double length = seconds(mediatest::probe(decoded));
+    QVERIFY2(qAbs(length - 4.0) < 0.1, qPrintable(QString::number(length)));
+    const QJsonArray streams = mediatest::probe(single, {QStringLiteral("-enable_drefs"), QStringLiteral("1")})
+                                   [QStringLiteral("streams")].toArray();
+    QCOMPARE(streams.size(), 2);
+    QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("mp3"));
+    QCOMPARE(streams[1][QStringLiteral("sample_rate")].toString(), QStringLiteral("48000"));
+}
+
+// Rates above 65535 Hz do not fit the old sound description: written as version 2.
+void SoundTest::highSampleRate()
+{
+    const QString hiRes = makeAudio(QStringLiteral("tone-96k"), {QStringLiteral("-f"), QStringLiteral("wav"),
+                                                                 QStringLiteral("-c:a"), QStringLiteral("pcm_s24le")},
+                                    1.0, 96000);
+    QVERIFY(!hiRes.isEmpty());
+    const QString moviePath = movieOfStill(QStringLiteral("hi-res"), 600);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(hiRes);
+    QVERIFY(source);
+    QCOMPARE(sound->InsertSoundTrackSegment(*source->SoundTrack(1), 0, 1, 0), noErr);
+    QVERIFY(movie->CommitChanges());
+    MoviePtr back;
+    QCOMPARE(ReadMovieFile(moviePath, &back), noErr);
+    QCOMPARE(CompareMovies(movie->model(), *back), QString());
+    const SoundDescription &d = back->track(2)->media->descriptions[0].sound;
+    QCOMPARE(d.version, std::int16_t(2));
+    QCOMPARE(d.sampleRate, 96000u);
+    const QJsonArray streams = mediatest::probe(moviePath, {QStringLiteral("-enable_drefs"), QStringLiteral("1")})
+                                   [QStringLiteral("streams")].toArray();
+    QCOMPARE(streams.size(), 2);
+    QCOMPARE(streams[1][QStringLiteral("sample_rate")].toString(), QStringLiteral("96000"));
+    QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("pcm_s24le"));
+}
+
 QTEST_GUILESS_MAIN(SoundTest)
 #include "test_media_sound.moc"

@@ -2,6 +2,7 @@
 // pane, the update prompt, the log, hints and resizing.
 
 #include "app/core/App.h"
+#include "app/core/FileTypes.h"
 #include "info/InfoWindows.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/BusyWheel.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +38,7 @@ private slots:
     void log();
     void hints();
     void resizeFollowsAnchors();
+    void drops();
 
 private:
     MainWin2 *w = nullptr;
@@ -217,6 +220,9 @@ void TestMainWin::log()
     QCOMPARE(w->QueField->toPlainText().split('\n'),
              QStringList({"3/14  9:5:7  Started", "3/14  9:5:7  Started", "12/3  17:4:9  End images"}));
     QCOMPARE(w->MsgText->text(), QStringLiteral("End images"));
+    // Return presses Create; with no pictures that is one log line.
+    QTest::keyClick(w, Qt::Key_Return);
+    QCOMPARE(w->QueField->toPlainText().split('\n').last(), QStringLiteral("12/3  17:4:9  No images loaded"));
 }
 
 void TestMainWin::hints()
@@ -283,6 +289,34 @@ void TestMainWin::resizeFollowsAnchors()
     w->resize(200, 200);
     QApplication::processEvents();
     QVERIFY(w->centralWidget()->width() >= 740 && w->centralWidget()->height() >= 675);
+}
+
+void TestMainWin::drops()
+{
+    FileTypes::Initialize();
+    QTemporaryDir dir;
+    for (const char *name : {"a.jpg", "b.TIFF", "notes.txt", "song.mp3"}) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(w->acceptedDropTypes, QStringList({"special/folder", "image/jpeg", "image/gif", "image/png", "image/tiff"}));
+    auto accepted = [this, &dir](const QStringList &names) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &n : names)
+            urls << QUrl::fromLocalFile(n.isEmpty() ? dir.path() : dir.filePath(n));
+        data.setUrls(urls);
+        QDragEnterEvent e(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        e.setAccepted(false);
+        QApplication::sendEvent(w, &e);
+        return e.isAccepted();
+    };
+    QVERIFY(accepted({"a.jpg"}));
+    QVERIFY(accepted({"b.TIFF"}));
+    QVERIFY(accepted({""}));   // a folder
+    QVERIFY(accepted({"notes.txt", "a.jpg"}));
+    QVERIFY(!accepted({"notes.txt"}));
+    QVERIFY(!accepted({"song.mp3"}));
 }
 
 QTEST_MAIN(TestMainWin)

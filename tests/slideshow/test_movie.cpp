@@ -1,0 +1,487 @@
+// Making a movie from the main window with the real plug-in, media engine and
+// watermark renderer: frames, the sound track, the finished movie, and what
+// happens on the ways that fail.
+
+#include "app/core/App.h"
+#include "platform/media/MovieKit.h"
+#include "platform/pluginhost/Binding.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "slideshow/BusyWheel.h"
+#include "slideshow/Controls.h"
+#include "slideshow/TabPanel.h"
+#include "slideshow/MainWin2.h"
+#include "slideshow/MovieServices.h"
+#include "tests/support/TestTools.h"
+#include "wmengine/FrameVars.h"
+#include "wmengine/WaterVars.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using testtools::run;
+
+namespace {
+
+// The messages of the log, without their time stamps.
+QStringList logMessages(MainWin2 *w)
+{
+    QStringList out;
+    for (const QString &line : w->QueField->toPlainText().split('\n', Qt::SkipEmptyParts))
+        out << line.section(QStringLiteral("  "), 2);
+    return out;
+}
+
+QColor pixel(const QImage &img, int x, int y)
+{
+    return QColor(img.pixel(x, y));
+}
+
+bool near(const QColor &c, int r, int g, int b, int tolerance = 40)
+{
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
+           std::abs(c.blue() - b) <= tolerance;
+}
+
+// Services that wrap the program's own, to look at the window while the
+// assembler runs and to let the flatten fail.
+struct WatchingServices : MovieServices {
+    MovieServices &real = MovieServices::current();
+    bool failFlatten = false;
+    std::function<void()> duringRun;
+    struct Assembler : EffectMovieAssembler {
+        std::unique_ptr<EffectMovieAssembler> inner;
+        WatchingServices *owner;
+        void setTimeScale(int u) override { inner->setTimeScale(u); }
+        void setStillDuration(int u) override { inner->setStillDuration(u); }
+        void setEffectDuration(int u) override { inner->setEffectDuration(u); }
+        void setMinimumDuration(int u) override { inner->setMinimumDuration(u); }
+        void setTarget(const QString &p) override { inner->setTarget(p); }
+        void addMediaFile(const QString &p) override { inner->addMediaFile(p); }
+        void run(const std::function<void(int, int)> &next) override
+        {
+            if (owner->duringRun)
+                owner->duringRun();
+            inner->run(next);
+        }
+        int lastError() const override { return inner->lastError(); }
+    };
+    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
+    {
+        auto a = std::make_unique<Assembler>();
+        a->inner = real.newAssembler(code);
+        a->owner = this;
+        return a;
+    }
+    Flatten flatten(const QString &movie, const QString &flat) override
+    {
+        return failFlatten ? Flatten::Failed : real.flatten(movie, flat);
+    }
+};
+
+} // namespace
+
+class TestMovie : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void frames_data();
+    void frames();
+    void frameFailures();
+    void frameDesign();
+    void soundTrack();
+    void emptyList();
+    void cancelledSave();
+    void endToEnd();
+    void failingFlattenKeepsDestination();
+    void closingWaitsForTheRun();
+
+private:
+    QString fixture(const QString &name) const { return fixtures.filePath(name); }
+    void addPicture(const QString &path, const QString &setup = QString(), const QString &d1 = QString(),
+                    const QString &d2 = QString());
+    void addAudio(const QString &path, const QString &duration = "*", const QString &start = "*");
+    QStringList leftovers() const;
+    QString watermarkSetup();
+
+    QTemporaryDir fixtures;
+    std::unique_ptr<QTemporaryDir> out;
+    std::unique_ptr<ui::ScopedScriptedUi> scripted;
+    MainWin2 *w = nullptr;
+};
+
+void TestMovie::initTestCase()
+{
+    App().KCr = QStringLiteral("\r");
+    App().kBreak = QStringLiteral("/");
+    const pluginhost::BindResult bound = pluginhost::LoadAndBind(QStringLiteral(TRELVANE_BIN_DIR));
+    QVERIFY2(bound.ok, qPrintable(bound.message()));
+    // Pictures: a landscape, a portrait stored on its side (EXIF orientation 6:
+    // turn 90 degrees clockwise to view; then its top half is blue, its bottom
+    // half green), a small one, and a file that is no picture.
+    QVERIFY(run("convert", {"-size", "1600x1200", "xc:rgb(200,0,0)", fixture("red.jpg")}).ok());
+    QVERIFY(run("convert", {"-size", "600x800", "xc:rgb(0,0,200)", "-size", "600x800", "xc:rgb(0,200,0)", "+append",
+                            fixture("side.jpg")})
+                .ok());
+    QVERIFY(run("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", fixture("side.jpg")}).ok());
+    QVERIFY(run("convert", {"-size", "1200x1600", "xc:rgb(0,0,200)", fixture("tall.jpg")}).ok());
+    QVERIFY(run("convert", {"-size", "400x300", "xc:rgb(220,220,0)", fixture("small.png")}).ok());
+    QFile junk(fixture("junk.jpg"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no picture");
+    junk.close();
+    QVERIFY(run("sox", {"-n", "-r", "44100", "-c", "2", fixture("tone20.wav"), "synth", "20", "sine", "440"}).ok());
+    QVERIFY(run("sox", {"-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660"}).ok());
+}
+
+void TestMovie::init()
+{
+    scripted = std::make_unique<ui::ScopedScriptedUi>();
+    out = std::make_unique<QTemporaryDir>();
+    CreateLoadSettingXMLonOpen();
+    WaterVars.W1Text.clear();
+    w = MainWin2::instance();
+    w->Timer1->stop();
+}
+
+void TestMovie::cleanup()
+{
+    delete MainWin2::existing();
+    scripted.reset();
+    out.reset();
+}
+
+void TestMovie::addPicture(const QString &path, const QString &setup, const QString &d1, const QString &d2)
+{
+    const int r = w->ImageBox->AddRow(QFileInfo(path).fileName());
+    w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(path)));
+    w->ImageBox->SetCell(r, 1, d1);
+    w->ImageBox->SetCell(r, 2, d2);
+    w->ImageBox->SetCell(r, 3, setup);
+}
+
+void TestMovie::addAudio(const QString &path, const QString &duration, const QString &start)
+{
+    const int r = w->AudioBox->AddRow(QFileInfo(path).fileName());
+    w->AudioBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(path)));
+    w->AudioBox->SetCell(r, 1, duration);
+    w->AudioBox->SetCell(r, 2, start);
+}
+
+QStringList TestMovie::leftovers() const
+{
+    return QDir((*scripted)->temporaryFolder()).entryList(QDir::Files | QDir::Hidden);
+}
+
+// A design with one large white text line holding the file-name tag.
+QString TestMovie::watermarkSetup()
+{
+    const WaterVarsModule saved = WaterVars;
+    WaterVars.W1Text = QStringLiteral("<!--FerrowFileName-->");
+    WaterVars.W1Color = Qt::white;
+    WaterVars.W1Transparency = 255;
+    WaterVars.W1Scale = true;
+    WaterVars.W1ScalePop = 5;
+    WaterVars.W1Position = 4;
+    WaterVars.W2Text = QStringLiteral(" ");
+    const QString setup = WaterVars.CreateSaveSettingXML();
+    WaterVars = saved;
+    return setup;
+}
+
+void TestMovie::frames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QRect>("picture");
+    QTest::addColumn<QColor>("top");      // colour at the top of the picture area
+    QTest::addColumn<QColor>("bottom");   // and at its bottom
+    QTest::newRow("landscape fills 800x600") << "red.jpg" << "800x600" << QRect(0, 0, 800, 600)
+                                             << QColor(200, 0, 0) << QColor(200, 0, 0);
+    QTest::newRow("portrait between bars") << "tall.jpg" << "800x600" << QRect(175, 0, 450, 600)
+                                           << QColor(0, 0, 200) << QColor(0, 0, 200);
+    QTest::newRow("orientation 6 turned upright") << "side.jpg" << "800x600" << QRect(175, 0, 450, 600)
+                                                  << QColor(0, 0, 200) << QColor(0, 200, 0);
+    QTest::newRow("small picture enlarged") << "small.png" << "800x600" << QRect(0, 0, 800, 600)
+                                            << QColor(220, 220, 0) << QColor(220, 220, 0);
+    QTest::newRow("odd custom size") << "red.jpg" << "321x241" << QRect(0, 0, 321, 240) << QColor(200, 0, 0)
+                                     << QColor(200, 0, 0);
+}
+
+void TestMovie::frames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, size);
+    QFETCH(QRect, picture);
+    QFETCH(QColor, top);
+    QFETCH(QColor, bottom);
+    w->widthfield->setText(size.section('x', 0, 0));
+    w->heightfield->setText(size.section('x', 1, 1));
+    w->BackgroundColorBox->setFillColor(QColor(255, 255, 255));
+    const FolderItem frame = w->MakeCopy(FolderItem(fixture(file)), QString(), QString(), QString());
+    QVERIFY(!frame.isNull());
+    QVERIFY(frame.AbsolutePath().startsWith((*scripted)->temporaryFolder()));
+    QImage img(frame.AbsolutePath());
+    QCOMPARE(img.size(), QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()));
+    const int cx = picture.center().x();
+    QVERIFY2(near(pixel(img, cx, picture.top() + 10), top.red(), top.green(), top.blue()),
+             qPrintable(pixel(img, cx, picture.top() + 10).name()));
+    QVERIFY2(near(pixel(img, cx, picture.bottom() - 10), bottom.red(), bottom.green(), bottom.blue()),
+             qPrintable(pixel(img, cx, picture.bottom() - 10).name()));
+    if (picture.left() > 0) {
+        QVERIFY(near(pixel(img, picture.left() / 2, img.height() / 2), 255, 255, 255, 10));
+        QVERIFY(near(pixel(img, img.width() - picture.left() / 2, img.height() / 2), 255, 255, 255, 10));
+    }
+    QVERIFY((*scripted)->messages.isEmpty());
+    QFile::remove(frame.AbsolutePath());
+}
+
+void TestMovie::frameFailures()
+{
+    // Missing or unreadable pictures give no frame and a log line, no message.
+    const QString before = WaterVars.W1Text;
+    QVERIFY(w->MakeCopy(FolderItem(fixture("gone.jpg")), watermarkSetup(), "d1", "d2").isNull());
+    QVERIFY(w->MakeCopy(FolderItem(fixture("junk.jpg")), watermarkSetup(), "d1", "d2").isNull());
+    QVERIFY(w->MakeCopy(FolderItem(), QString(), QString(), QString()).isNull());
+    QCOMPARE(logMessages(w), QStringList({"Picture not found: " + fixture("gone.jpg"),
+                                          "Picture could not be read: " + fixture("junk.jpg")}));
+    QCOMPARE(WaterVars.W1Text, before);
+    QVERIFY((*scripted)->messages.isEmpty());
+    // Movie sizes outside 1 to 8192 pixels take the frame failure path.
+    for (const char *bad : {"0", "-800", "9000", "abc"}) {
+        w->widthfield->setText(bad);
+        QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
+    }
+    QCOMPARE((*scripted)->messages.size(), 4);
+    QCOMPARE((*scripted)->messages.last(), QStringLiteral("Error in makecopy"));
+    // A frame that cannot be written is no frame.
+    w->widthfield->setText("800");
+    (*scripted)->messages.clear();
+    (*scripted)->tempFolder = out->filePath("no such folder");
+    QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
+    QCOMPARE((*scripted)->messages, QStringList{"Error in makecopy"});
+    QVERIFY(!QFileInfo::exists(out->filePath("no such folder")));
+}
+
+void TestMovie::frameDesign()
+{
+    const QString setup = watermarkSetup();
+    FolderItem f = w->MakeCopy(FolderItem(fixture("red.jpg")), setup, QString(), "second");
+    QVERIFY(!f.isNull());
+    QFile::remove(f.AbsolutePath());
+    // Text tags are filled for the drawing only; an empty description keeps the setup's line.
+    QCOMPARE(WaterVars.W1Text, QStringLiteral("<!--FerrowFileName-->"));
+    QCOMPARE(WaterVars.W2Text, QStringLiteral("second"));
+    f = w->MakeCopy(FolderItem(fixture("red.jpg")), setup, " ", QString());
+    QFile::remove(f.AbsolutePath());
+    QCOMPARE(WaterVars.W1Text, QStringLiteral(" "));
+    QCOMPARE(WaterVars.W2Text, QStringLiteral(" "));
+}
+
+void TestMovie::soundTrack()
+{
+    // A six-second movie from two frames.
+    w->ShowDurationText->setText("2.5");
+    w->FadeDurtationText->setText("1.0");
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    const QString dest = out->filePath("sound.mov");
+    // Rows: a missing file, a file with no sound, a 2 s tone, then a 20 s tone cut
+    // at the movie's end from its fifth second, a row that is never reached.
+    addAudio(fixture("nothing.wav"));
+    addAudio(fixture("red.jpg"));
+    addAudio(fixture("tone2.wav"));
+    addAudio(fixture("tone20.wav"), "*", "-3");
+    addAudio(fixture("tone20.wav"));
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    w->CreateButton_Action();
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    const QStringList log = logMessages(w);
+    const int start = int(log.indexOf("Start to add audio"));
+    QVERIFY(start > 0);
+    QCOMPARE(log.mid(start, 4), QStringList({"Start to add audio", "Audio file not found: " + fixture("nothing.wav"),
+                                             "Audio file has no sound: " + fixture("red.jpg"), "End video"}));
+    const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
+    QVERIFY(movie);
+    QCOMPARE(movie->Duration(), 6.0);
+    const testtools::ToolResult probe = run("ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
+                                                        "stream=codec_name,duration", "-of", "json", dest});
+    const QJsonArray streams = QJsonDocument::fromJson(probe.out).object()["streams"].toArray();
+    QCOMPARE(streams.size(), 1);
+    QCOMPARE(streams[0].toObject()["codec_name"].toString(), QStringLiteral("aac"));
+    QVERIFY(std::abs(streams[0].toObject()["duration"].toString().toDouble() - 6.0) < 0.1);
+    QVERIFY(leftovers().isEmpty());
+}
+
+void TestMovie::emptyList()
+{
+    w->CreateButton_Action();
+    QCOMPARE(logMessages(w), QStringList{"No images loaded"});
+    QVERIFY((*scripted)->dialogTitles.isEmpty());
+    QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::cancelledSave()
+{
+    addPicture(fixture("red.jpg"));
+    w->CreateButton_Action();
+    QCOMPARE(logMessages(w), QStringList({"Started", "Cancelled", "finished"}));
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY(w->bar->isHidden());
+    QVERIFY(w->ChasingArrows1->isHidden());
+    QCOMPARE(w->LogPreviewPagePanel1->Value(), 2);
+    QVERIFY(w->CreateButton->isEnabled());
+}
+
+void TestMovie::endToEnd()
+{
+    const QString setup = watermarkSetup();
+    addPicture(fixture("red.jpg"), setup);
+    addPicture(fixture("side.jpg"));
+    addPicture(fixture("small.png"));
+    addAudio(fixture("tone20.wav"));
+    const QString dest = out->filePath("my Trelvane.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+
+    // While the movie is made, nothing that changes the rows, the options or the
+    // design can be used, and Create does not start a second run.
+    WatchingServices watch;
+    bool checked = false;
+    watch.duringRun = [&] {
+        QVERIFY(w->movieRunning());
+        QVERIFY(!w->CreateButton->isEnabled() && !w->NewButton->isEnabled() && !w->LoadButton->isEnabled() &&
+                !w->SaveButton->isEnabled() && !w->MainBevel1->isEnabled() && !w->ImageBlankButton->isEnabled() &&
+                !w->ImgFolderButton->isEnabled() && !w->BackGroundButtonButton->isEnabled() &&
+                !w->EffectPopup->isEnabled() && !w->acceptDrops());
+        const int lines = int(logMessages(w).size());
+        w->CreateButton_Action();
+        QCOMPARE(int(logMessages(w).size()), lines);
+        checked = true;
+    };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QVERIFY(checked);
+    QVERIFY(!w->movieRunning() && w->CreateButton->isEnabled() && w->acceptDrops() && w->EffectPopup->isEnabled());
+
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QCOMPARE(logMessages(w), QStringList({"Started", "Start to add images", "End images", "Start to add audio",
+                                          "End video", "Started flatten", "Finished flatten ", "started Cleanup",
+                                          "Finished Cleanup", "finished"}));
+    QVERIFY(leftovers().isEmpty());
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my Trelvane.mov"});
+    QCOMPARE((*scripted)->openedFolders, QStringList{out->path()});
+    QVERIFY(w->bar->isHidden());
+
+    // An H.264 and AAC movie of 17 seconds: 3 x 5 s of pictures and 2 x 1 s of transitions.
+    const testtools::ToolResult probe = run("ffprobe", {"-v", "error", "-show_entries",
+                                                        "stream=codec_type,codec_name,duration:format=duration",
+                                                        "-of", "json", dest});
+    const QJsonObject info = QJsonDocument::fromJson(probe.out).object();
+    QMap<QString, QString> codecs;
+    for (const QJsonValue &s : info["streams"].toArray())
+        codecs[s.toObject()["codec_type"].toString()] = s.toObject()["codec_name"].toString();
+    QCOMPARE(codecs.value("video"), QStringLiteral("h264"));
+    QCOMPARE(codecs.value("audio"), QStringLiteral("aac"));
+    QVERIFY2(std::abs(info["format"].toObject()["duration"].toString().toDouble() - 17.0) < 0.05,
+             probe.out.constData());
+    const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
+    QVERIFY(movie);
+    QCOMPARE(movie->model().duration() * 600 / movie->model().timeScale, 10200);
+
+    auto frameAt = [&](const char *seconds) {
+        const QString png = out->filePath(QStringLiteral("at%1.png").arg(seconds));
+        run("ffmpeg", {"-v", "error", "-y", "-i", dest, "-ss", seconds, "-frames:v", "1", png});
+        QImage img(png);
+        QFile::remove(png);
+        return img;
+    };
+    // Picture 1 with its watermark text: white letters on the red picture.
+    const QImage first = frameAt("2.5");
+    QCOMPARE(first.size(), QSize(800, 600));
+    QVERIFY(near(pixel(first, 20, 20), 200, 0, 0));
+    int white = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            white += near(pixel(first, x, y), 255, 255, 255, 30) ? 1 : 0;
+    QVERIFY2(white > 500, qPrintable(QString::number(white)));
+    // Picture 2 upright: blue above, green below, black bars beside it.
+    const QImage second = frameAt("8.0");
+    QVERIFY(near(pixel(second, 400, 100), 0, 0, 200));
+    QVERIFY(near(pixel(second, 400, 500), 0, 200, 0));
+    QVERIFY(near(pixel(second, 40, 300), 0, 0, 0));
+    // Picture 3 enlarged to the whole frame (its watermark, the previous row's, in the
+    // middle). A still is one frame lasting its whole time: take it where it starts.
+    const QImage third = frameAt("12.0");
+    QVERIFY(near(pixel(third, 30, 30), 220, 220, 0));
+    QVERIFY(near(pixel(third, 770, 570), 220, 220, 0));
+    // The middle of each transition is a blend of its two pictures.
+    const QColor mid1 = pixel(frameAt("5.5"), 40, 300);   // red -> black bar
+    QVERIFY2(mid1.red() > 50 && mid1.red() < 150, qPrintable(mid1.name()));
+    const QColor mid2 = pixel(frameAt("11.5"), 400, 500); // green -> yellow
+    QVERIFY2(mid2.red() > 50 && mid2.red() < 170 && mid2.green() > 150, qPrintable(mid2.name()));
+    // The sound is there, and audible.
+    const testtools::ToolResult volume =
+        run("ffmpeg", {"-v", "info", "-i", dest, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-"});
+    const QString report = QString::fromUtf8(volume.err);
+    const QRegularExpressionMatch m = QRegularExpression("mean_volume: (-?[0-9.]+) dB").match(report);
+    QVERIFY2(m.hasMatch() && m.captured(1).toDouble() > -30, qPrintable(report.right(300)));
+}
+
+void TestMovie::failingFlattenKeepsDestination()
+{
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    const QString dest = out->filePath("existing.mov");
+    QFile old(dest);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the movie made last week");
+    old.close();
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    WatchingServices watch;
+    watch.failFlatten = true;
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QCOMPARE((*scripted)->messages, QStringList{"Failed to flatten movie."});
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the movie made last week"));
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.mov"});
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY((*scripted)->openedFolders.isEmpty());
+    QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::closingWaitsForTheRun()
+{
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    const QString dest = out->filePath("closed.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    WatchingServices watch;
+    watch.duringRun = [&] {
+        QVERIFY(!w->close());   // the window stays until the run has cleaned up
+        QVERIFY(w->isVisible());
+    };
+    MovieServices::install(&watch);
+    QPointer<MainWin2> window = w;
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QVERIFY(logMessages(w).contains("Cancelled"));
+    QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
+    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(leftovers().isEmpty());
+    QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestMovie)
+#include "test_movie.moc"
