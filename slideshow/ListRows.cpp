@@ -77,7 +77,10 @@ bool RowClickGate::keyPress(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-        return false;  // focus moves on
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false;  // focus moves on; Return reaches the window's default button
     case Qt::Key_Up:
         target = current < 0 ? 0 : current - 1;
         break;

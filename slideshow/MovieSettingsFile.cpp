@@ -20,6 +20,16 @@ QString NthField(const QString &text, const QString &separator, int n)
     return n <= pieces.size() ? pieces[n - 1] : QString();
 }
 
+QString CellForLine(const QString &cell)
+{
+    if (!cell.contains(QLatin1Char('\n')))
+        return cell;
+    QString line = cell;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    line.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return line;
+}
+
 namespace {
 
 void appendRows(QString &out, const QList<Row> &rows)
@@ -29,7 +39,7 @@ void appendRows(QString &out, const QList<Row> &rows)
         out += row.path;
         out += sep;
         for (const QString &cell : row.cells) {
-            out += cell;
+            out += CellForLine(cell);
             out += sep;
         }
         out += QLatin1Char(kLineEnd);

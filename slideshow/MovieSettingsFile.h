@@ -34,6 +34,11 @@ QString NthField(const QString &text, const QString &separator, int n);
 // All pieces of text split at separator (one piece when it does not occur).
 QStringList SplitFields(const QString &text, const QString &separator);
 
+// A cell text as a row line carries it: a line feed inside the text (a
+// multi-line comment in a setup text, say) would end the row, so it is
+// written as a carriage return, the line break of the program's texts.
+QString CellForLine(const QString &cell);
+
 // The whole file text for the two lists.
 QString BuildText(const QList<Row> &pictures, const QList<Row> &audio);
 

@@ -31,6 +31,7 @@ private slots:
     void rowClickPrompt();
     void failedRowClick_data();
     void failedRowClick();
+    void multimediaPlayer();
 
 private:
     std::unique_ptr<WindowFixture> fx;
@@ -271,6 +272,27 @@ void TestAudioList::failedRowClick()
     QVERIFY(!w->PreviewAudioISDirty && !w->isWindowModified());
     w->PreviewAudioStartButton->click();
     QCOMPARE(w->fAudioStart->text(), QStringLiteral("*"));
+}
+
+void TestAudioList::multimediaPlayer()
+{
+    // The program's own player: a controller in the given widget, a file
+    // loaded without opening a sound device until it plays.
+    const AudioPlayerFactory fake = SetAudioPlayerFactory(nullptr);
+    QWidget holder;
+    holder.resize(190, 26);
+    std::unique_ptr<AudioPlayer> real = NewAudioPlayer(&holder);
+    SetAudioPlayerFactory(fake);
+    QVERIFY(!real->hasMovie());
+    const QList<QToolButton *> buttons = holder.findChildren<QToolButton *>();
+    QCOMPARE(buttons.size(), 3);
+    QVERIFY(!buttons[0]->isEnabled());
+    real->setFile(wav("p.wav"));
+    QVERIFY(real->hasMovie());
+    QVERIFY(buttons[0]->isEnabled());
+    QCOMPARE(real->position(), 0.0);
+    real->setFile(QString());
+    QVERIFY(!real->hasMovie());
 }
 
 QTEST_MAIN(TestAudioList)

@@ -151,6 +151,7 @@ void TestListRows::keysGoThroughGate()
     QTest::keyClick(&list, Qt::Key_End);
     QCOMPARE(list.ListIndex(), 1);
     QTest::keyClick(&list, Qt::Key_R);  // typing to search moves nothing
+    QTest::keyClick(&list, Qt::Key_Space);
     QCOMPARE(list.ListIndex(), 1);
     QCOMPARE(seen, (QList<int>{1, 2}));
 }

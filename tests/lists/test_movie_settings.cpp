@@ -22,6 +22,7 @@ private slots:
     void loading_data();
     void loading();
     void fields();
+    void lineFeedsInsideCells();
     void writeReplacesThroughRename();
     void writeFailsWithoutHarm();
     void readMissing();
@@ -107,6 +108,17 @@ void TestMovieSettings::fields()
     QCOMPARE(moviesettings::NthField("abc", "..'..", 1), QStringLiteral("abc"));
     // Found from the left without overlap.
     QCOMPARE(moviesettings::SplitFields("x..'....'..y", "..'.."), (QStringList{"x", "", "y"}));
+}
+
+void TestMovieSettings::lineFeedsInsideCells()
+{
+    // A setup whose comment holds two lines stays one row.
+    const QString setup = QStringLiteral("<nonvisual_comment>line 1\nline 2\r\nline 3</nonvisual_comment>\r");
+    const QString text = moviesettings::BuildText({{"/p/a.jpg", {"a.jpg", "", "", setup}}}, {});
+    QCOMPARE(text.count('\n'), 2);
+    const moviesettings::Content c = moviesettings::ParseText(text, 4, 3);
+    QCOMPARE(c.pictures.size(), 1);
+    QCOMPARE(c.pictures[0].cells[3], QStringLiteral("<nonvisual_comment>line 1\rline 2\rline 3</nonvisual_comment>\r"));
 }
 
 void TestMovieSettings::writeReplacesThroughRename()

@@ -441,6 +441,16 @@ void TestPictureList::pageSaveAndCancel()
     QVERIFY(!w->PreviewIMGISDirty);
     QCOMPARE(w->fImageCanvas->backdrop(), shown);  // Cancel does not redraw
     QCOMPARE(w->ImageBox->Cell(0, 1), QStringLiteral("d0"));
+
+    // Leaving an edited description redraws the preview before anything is saved.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->fImageDesc2->setFocus();
+    w->fImageDesc2->setText("Shown at once");
+    w->fImageDesc1->setFocus();
+    QVERIFY(w->fImageCanvas->backdrop() != shown);
+    QCOMPARE(WaterVars.W2Text, QStringLiteral("Shown at once"));
+    QCOMPARE(w->ImageBox->Cell(1, 2), QStringLiteral("two"));
 }
 
 void TestPictureList::watermarkRowsAndPainting()
