@@ -16,8 +16,8 @@ QString NthField(const QString &text, const QString &separator, int n)
 {
     if (n < 1)
         return {};
-    const QStringList pieces = SplitFields(text, separator);
-    return n <= pieces.size() ? pieces[n - 1] : QString();
+    const QStringList fields = SplitFields(text, separator);
+    return n <= fields.size() ? fields[n - 1] : QString();
 }
 
 QString CellForLine(const QString &cell)

@@ -29,9 +29,9 @@ struct Content {
     QList<Row> audio;
 };
 
-// Piece n (from 1) of text split at separator; empty when there are fewer pieces.
+// Field n (from 1) of text split at separator; empty when there are fewer fields.
 QString NthField(const QString &text, const QString &separator, int n);
-// All pieces of text split at separator (one piece when it does not occur).
+// All fields of text split at separator (one field when it does not occur).
 QStringList SplitFields(const QString &text, const QString &separator);
 
 // A cell text as a row line carries it: a line feed inside the text (a
