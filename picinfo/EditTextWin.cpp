@@ -3,12 +3,13 @@
 #include "app/core/Prefs.h"
 #include "picinfo/TextTags.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WindowAccess.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QKeyEvent>
 #include <QResizeEvent>
 
 QPointer<EditTextWin> EditTextWin::current;
@@ -20,15 +21,12 @@ constexpr int kHeight = 124;
 
 EditTextWin *EditTextWin::instance()
 {
-    if (!current) {
-        current = new EditTextWin();
-        current->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    return current.data();
+    return singleWindow(current);
 }
 
 EditTextWin::EditTextWin()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+    : QDialog(
+        nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(QStringLiteral("Edit Text Window"));
     resize(kWidth, kHeight);
@@ -53,8 +51,9 @@ void EditTextWin::CreateControls()
     PushButton2 = new QPushButton(QStringLiteral("Close"), this);
     place(PushButton2, "PushButton2", 16, 77, 69, 20);
     PopupMenu1 = new QComboBox(this);
-    PopupMenu1->addItems({QStringLiteral("File Name"), QStringLiteral("File Size"), QStringLiteral("Image Height "),
-                          QStringLiteral("Image Width"), QStringLiteral("File Type"), QStringLiteral("Creation Date")});
+    PopupMenu1->addItems(
+        { QStringLiteral("File Name"), QStringLiteral("File Size"), QStringLiteral("Image Height "),
+            QStringLiteral("Image Width"), QStringLiteral("File Type"), QStringLiteral("Creation Date") });
     PopupMenu1->setCurrentIndex(0);
     place(PopupMenu1, "PopupMenu1", 342, 4, 128, 20);
     InsertButton = new QPushButton(QStringLiteral("Insert"), this);
@@ -69,15 +68,16 @@ void EditTextWin::CreateControls()
     exifText->hide();
     EditField1 = new QLineEdit(this);
     place(EditField1, "EditField1", 16, 36, 534, 28);
-    StaticText1 = new QLabel(QStringLiteral("Exif/IPTC will only be available in interactive mode with an image being "
-                                            "previewed in the interactive window (since exif is unique to each image)."),
-                             this);
+    StaticText1 = new QLabel(
+        QStringLiteral("Exif/IPTC will only be available in interactive mode with an image being "
+                       "previewed in the interactive window (since exif is unique to each image)."),
+        this);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place(StaticText1, "StaticText1", 108, 76, 328, 47);
 
     // Creation order is tab order.
-    for (QPushButton *b : {PushButton1, PushButton2, InsertButton, EXIFinsertButton}) {
+    for (QPushButton *b : { PushButton1, PushButton2, InsertButton, EXIFinsertButton }) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
@@ -137,20 +137,28 @@ void EditTextWin::ShowModal()
 QString EditTextWin::tagForRow(int row)
 {
     switch (row) {
-    case 0: return texttags::kFileName;
-    case 1: return texttags::kFileSize;
-    case 2: return texttags::kImgHeight;
-    case 3: return texttags::kImgWidth;
-    case 4: return texttags::kFileType;
-    case 5: return texttags::kCreationDate;
-    default: return QString();
+    case 0:
+        return texttags::kFileName;
+    case 1:
+        return texttags::kFileSize;
+    case 2:
+        return texttags::kImgHeight;
+    case 3:
+        return texttags::kImgWidth;
+    case 4:
+        return texttags::kFileType;
+    case 5:
+        return texttags::kCreationDate;
+    default:
+        return QString();
     }
 }
 
 void EditTextWin::InsertButton_Action()
 {
     const QString text = EditField1->text();
-    const int caret = EditField1->hasSelectedText() ? EditField1->selectionStart() : EditField1->cursorPosition();
+    const int caret
+        = EditField1->hasSelectedText() ? EditField1->selectionStart() : EditField1->cursorPosition();
     const QString tag = tagForRow(PopupMenu1->currentIndex());
     EditField1->setText(text.left(caret) + tag + text.mid(caret));
     EditField1->deselect();

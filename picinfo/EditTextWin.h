@@ -17,6 +17,8 @@ class EditTextWin : public QDialog {
 public:
     // The open tag editor, or a new one (reading Prefs.tmpEditText) when none is open.
     static EditTextWin *instance();
+    // Builds the window and reads Prefs.tmpEditText; use instance() instead.
+    EditTextWin();
 
     // Shows the window modally and returns when it has closed.
     void ShowModal();
@@ -25,20 +27,20 @@ public:
     static QString tagForRow(int row);
 
     // Controls, named as the window's layout names them.
-    QPushButton *PushButton1 = nullptr;    // "Save & Close"
-    QPushButton *PushButton2 = nullptr;    // "Close"
-    QComboBox *PopupMenu1 = nullptr;       // file tags
+    QPushButton *PushButton1 = nullptr; // "Save & Close"
+    QPushButton *PushButton2 = nullptr; // "Close"
+    QComboBox *PopupMenu1 = nullptr; // file tags
     QPushButton *InsertButton = nullptr;
-    QComboBox *exifpop = nullptr;          // metadata tags: always disabled
+    QComboBox *exifpop = nullptr; // metadata tags: always disabled
     QPushButton *EXIFinsertButton = nullptr;
     QLabel *exifText = nullptr;
-    QLineEdit *EditField1 = nullptr;       // the text line
+    QLineEdit *EditField1 = nullptr; // the text line
     QLabel *StaticText1 = nullptr;
 
     void PushButton1_Action();
     void PushButton2_Action();
     void InsertButton_Action();
-    void EXIFinsertButton_Action() {}
+    void EXIFinsertButton_Action() { }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -46,7 +48,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    EditTextWin();
     void CreateControls();
     void Event_Open();
 

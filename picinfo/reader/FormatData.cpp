@@ -80,8 +80,8 @@ QString rational(const QString &typeName, const QString &tag, bool intel, const 
 // ---- integer and floating types -------------------------------------------
 
 struct Numbers {
-    QStringList texts;             // every item in decimal
-    std::optional<qint64> first;   // the first item when it is a whole number
+    QStringList texts; // every item in decimal
+    std::optional<qint64> first; // the first item when it is a whole number
 };
 
 Numbers numbers(const QString &typeName, bool intel, const QByteArray &value)
@@ -137,6 +137,7 @@ struct LabelTable {
     std::initializer_list<Label> labels;
 };
 
+// clang-format off
 const LabelTable kLabelTables[] = {
     {"0112", Fallback::FieldText,
      {{1, "Normal (0 deg)"}, {2, "Mirrored"}, {3, "Upsidedown"}, {4, "Upsidedown Mirrored"},
@@ -161,6 +162,7 @@ const LabelTable kLabelTables[] = {
     {"a217", Fallback::UnknownBlank, {{2, "1 Chip Color Area Sensor"}}},
     {"0106", Fallback::UnknownBlank, {{1, "Monochrome"}, {2, "RGB"}, {6, "YCbCr"}}},
 };
+// clang-format on
 
 QString integer(const QString &typeName, const QString &tag, bool intel, const QByteArray &value)
 {
@@ -180,10 +182,14 @@ QString integer(const QString &typeName, const QString &tag, bool intel, const Q
             }
         }
         switch (table.fallback) {
-        case Fallback::FieldText: return fieldText;
-        case Fallback::UnknownJoined: return QStringLiteral("Unknown") + fieldText;
-        case Fallback::UnknownBlank: return QStringLiteral("Unknown ") + fieldText;
-        case Fallback::Uncalibrated: return QStringLiteral("Uncalibrated ");
+        case Fallback::FieldText:
+            return fieldText;
+        case Fallback::UnknownJoined:
+            return QStringLiteral("Unknown") + fieldText;
+        case Fallback::UnknownBlank:
+            return QStringLiteral("Unknown ") + fieldText;
+        case Fallback::Uncalibrated:
+            return QStringLiteral("Uncalibrated ");
         }
     }
     return fieldText; // ExifOffset and every tag without labels: the number(s) in decimal
@@ -223,7 +229,7 @@ QString undefinedValue(const QString &tag, const QByteArray &value)
         return hex == QLatin1String("01") ? QStringLiteral("Directly Photographed") : hex;
     }
     if (is(tag, "9101")) { // ComponentsConfiguration
-        static const char *const names[] = {"", "Y", "Cb", "Cr", "R", "G", "B"};
+        static const char *const names[] = { "", "Y", "Cb", "Cr", "R", "G", "B" };
         QString out;
         for (char c : value.left(4)) {
             const uchar b = static_cast<uchar>(c);

@@ -28,7 +28,11 @@ constexpr quint32 kMaxIfdEntries = 1000;
 // Read-only view of the file's bytes with checked access.
 class Bytes {
 public:
-    Bytes(const uchar *data, qint64 size) : p(data), n(size) {}
+    Bytes(const uchar *data, qint64 size)
+        : p(data)
+        , n(size)
+    {
+    }
     qint64 size() const { return n; }
     // True when [offset, offset + length) lies inside [0, limit) and the file.
     bool fits(qint64 offset, qint64 length, qint64 limit) const
@@ -59,8 +63,8 @@ private:
 
 struct Segment {
     qint64 marker = 0; // offset of the FF byte
-    uchar code = 0;    // the marker's second byte
-    qint64 end = 0;    // first byte after the segment
+    uchar code = 0; // the marker's second byte
+    qint64 end = 0; // first byte after the segment
 };
 
 enum class SegmentRead { Ok, End };
@@ -83,7 +87,9 @@ public:
     enum class Ending { NoData, Error, Complete, OrientationFound, NoOrientation };
 
     Walk(IPTCpicture &reader, const Bytes &bytes, bool orientationOnly)
-        : r(reader), d(bytes), orientationOnly(orientationOnly)
+        : r(reader)
+        , d(bytes)
+        , orientationOnly(orientationOnly)
     {
     }
 
@@ -192,7 +198,7 @@ Walk::Ending Walk::run()
 
 bool Walk::isExifSegment(const Segment &seg) const
 {
-    static const char ident[6] = {'E', 'x', 'i', 'f', 0, 0};
+    static const char ident[6] = { 'E', 'x', 'i', 'f', 0, 0 };
     const qint64 start = seg.marker + 4;
     if (!d.fits(start, 6, seg.end))
         return false;
@@ -250,8 +256,8 @@ void Walk::readDatasets(qint64 begin, qint64 end)
         // records (the envelope's character set among them) have no name here.
         const QString name = record == 2 ? IPTCpicture::LookupIPTCTag(IPTCpicture::Hex2(dataset)) : QString();
         const QString value = metatext::decode(d.slice(at + 5, length)).trimmed();
-        report += QStringLiteral("Tag Name = ") + name.trimmed() + QLatin1Char('\t') + QStringLiteral(" TagValue = ")
-                  + value + kEol;
+        report += QStringLiteral("Tag Name = ") + name.trimmed() + QLatin1Char('\t')
+            + QStringLiteral(" TagValue = ") + value + kEol;
         dict.insert(name.trimmed(), value);
         at += 5 + length;
         if (orientationOnly)
@@ -276,9 +282,12 @@ Walk::Ending Walk::readExif(const Segment &seg)
 
     quint32 ifd1Offset = 0;
     switch (readIfd(tiffBase + ifd0Offset, QStringLiteral("IFD0"), false, &ifd1Offset)) {
-    case IfdResult::Error: return Ending::Error;
-    case IfdResult::Found: return Ending::OrientationFound;
-    case IfdResult::Ok: break;
+    case IfdResult::Error:
+        return Ending::Error;
+    case IfdResult::Found:
+        return Ending::OrientationFound;
+    case IfdResult::Ok:
+        break;
     }
     if (orientationOnly)
         return Ending::NoOrientation;
@@ -299,7 +308,8 @@ Walk::Ending Walk::readExif(const Segment &seg)
         && readIfd(tiffBase + ifd1Offset, QStringLiteral("IFD1"), false, nullptr) != IfdResult::Ok)
         return Ending::Error;
     if (interopOffset != 0
-        && readIfd(tiffBase + interopOffset, QStringLiteral("interOperabilityIFD"), false, nullptr) != IfdResult::Ok)
+        && readIfd(tiffBase + interopOffset, QStringLiteral("interOperabilityIFD"), false, nullptr)
+            != IfdResult::Ok)
         return Ending::Error;
     return Ending::Complete;
 }
@@ -338,12 +348,14 @@ Walk::IfdResult Walk::readIfd(qint64 offset, const QString &section, bool subIfd
             value = d.slice(field, total);
         }
         const QString display = r.FormatData(typeName, tagHex, intel, value).trimmed();
-        if (orientationOnly && name.trimmed().compare(QLatin1String("Orientation"), Qt::CaseInsensitive) == 0) {
+        if (orientationOnly
+            && name.trimmed().compare(QLatin1String("Orientation"), Qt::CaseInsensitive) == 0) {
             orientation = display;
             return IfdResult::Found;
         }
-        report += QStringLiteral("Tag Name = ") + name.trimmed() + QLatin1Char('\t') + QStringLiteral(" Tag type = ")
-                  + typeName.trimmed() + QLatin1Char('\t') + QStringLiteral(" TagValue = ") + display + kEol;
+        report += QStringLiteral("Tag Name = ") + name.trimmed() + QLatin1Char('\t')
+            + QStringLiteral(" Tag type = ") + typeName.trimmed() + QLatin1Char('\t')
+            + QStringLiteral(" TagValue = ") + display + kEol;
         dict.insert(name.trimmed(), display);
         if (orientationOnly)
             yieldToEventLoop();
@@ -360,7 +372,8 @@ Walk::IfdResult Walk::readIfd(qint64 offset, const QString &section, bool subIfd
 // The file's bytes, mapped when possible. Throws when the file cannot be opened.
 class FileBytes {
 public:
-    explicit FileBytes(const QString &path) : file(path)
+    explicit FileBytes(const QString &path)
+        : file(path)
     {
         if (!file.open(QIODevice::ReadOnly))
             throw MetadataFileError("cannot open " + path.toStdString());
@@ -379,7 +392,7 @@ public:
 private:
     QFile file;
     QByteArray copy;
-    Bytes view{nullptr, 0};
+    Bytes view { nullptr, 0 };
 };
 
 qint64 ticksSince(const QElapsedTimer &timer)

@@ -13,6 +13,7 @@ struct NamePair {
     const char *name;
 };
 
+// clang-format off
 // Tag table, in stored order. Keys are compared without regard to letter case.
 constexpr NamePair kTags[] = {
     {"010e", "ImageDescription"}, {"010f", "Make"}, {"0110", "Model"},
@@ -75,11 +76,11 @@ constexpr NamePair kDatasets[] = {
     {"7A", "CaptionWriter"}, {"69", "Headline"}, {"28", "SpecialInstructions"},
     {"0F", "Category"}, {"14", "SupplementalCategories"}, {"19", "Keywords"},
 };
+// clang-format on
 
 // A case-blind index over one table, built once. The argument is matched as it
 // is: no trimming, no added zeros.
-template <class Entry, std::size_t N>
-QHash<QString, const Entry *> buildIndex(const Entry (&table)[N])
+template <class Entry, std::size_t N> QHash<QString, const Entry *> buildIndex(const Entry (&table)[N])
 {
     QHash<QString, const Entry *> index;
     for (const Entry &e : table)

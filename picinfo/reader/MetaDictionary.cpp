@@ -9,7 +9,7 @@ void MetaDictionary::insert(const QString &key, const QString &value)
         return;
     }
     index.insert(folded, items.size());
-    items.append({key, value});
+    items.append({ key, value });
 }
 
 bool MetaDictionary::contains(const QString &key) const

@@ -75,14 +75,17 @@ QByteArray build(const QString &targetPath, const QString &moviePath)
     return out;
 }
 
-QString resolve(const QByteArray &data)
+QString resolve(const QByteArray &data, const QString &moviePath)
 {
     atoms::Reader r(data);
     r.skip(10);
     const QByteArray volume = r.pascal(28);
     r.skip(12);
     const QByteArray fileName = r.pascal(64);
-    r.skip(16 + 4 + 16);
+    r.skip(16);
+    const int levelsUp = r.i16();
+    const int levelsDown = r.i16();
+    r.skip(16);
     if (!r.ok())
         return {};
     QString posix;
@@ -112,7 +115,20 @@ QString resolve(const QByteArray &data)
     QString path = !posix.isEmpty() ? posix : absolute;
     if (path.isEmpty() || !path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
         return {};
-    return QDir::cleanPath(path);
+    path = QDir::cleanPath(path);
+    if (QFileInfo::exists(path) || moviePath.isEmpty() || levelsUp < 1 || levelsDown < 1 || levelsUp > 64)
+        return path;
+    // Where the file would be relative to the movie: up from the movie's folder, then
+    // down the last folders of the recorded path.
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (levelsDown > parts.size())
+        return path;
+    QString candidate = QFileInfo(moviePath).absolutePath();
+    for (int i = 1; i < levelsUp; ++i)
+        candidate += QStringLiteral("/..");
+    candidate += QLatin1Char('/') + parts.mid(parts.size() - levelsDown).join(QLatin1Char('/'));
+    candidate = QDir::cleanPath(candidate);
+    return QFileInfo::exists(candidate) ? candidate : path;
 }
 
 } // namespace media::alias

@@ -12,8 +12,9 @@ namespace media::alias {
 // The record for a file referred to from a movie file at moviePath.
 QByteArray build(const QString &targetPath, const QString &moviePath);
 
-// The file a record names: its POSIX path, else its absolute path, made absolute;
-// empty when the record is malformed.
-QString resolve(const QByteArray &record);
+// The file a record names: its POSIX path, else its absolute path. When that file is
+// missing but one lies at the same place relative to the movie's folder (the movie and
+// its media moved together), that one. Empty when the record is malformed.
+QString resolve(const QByteArray &record, const QString &moviePath);
 
 } // namespace media::alias

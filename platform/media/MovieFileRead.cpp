@@ -311,7 +311,7 @@ OSErr MovieReaderImpl::readDataRefs(Reader dinf, Media &media)
         if (flags & 1) {
             media.dataRefs.push_back(DataRef{DataRef::Kind::Self, path});
         } else if (type == fourCC("alis")) {
-            const QString target = alias::resolve(entry.bytes(entry.remaining()));
+            const QString target = alias::resolve(entry.bytes(entry.remaining()), path);
             if (target.isEmpty())
                 return invalidDataRef;
             media.dataRefs.push_back(DataRef::alias(target));

@@ -154,6 +154,7 @@ private slots:
     void hostileTables_data();
     void hostileTables();
     void missingReferencedFile();
+    void movedTogether();
 
 private:
     QTemporaryDir dir;
@@ -468,6 +469,28 @@ void FilesTest::missingReferencedFile()
     // Opening the picture itself fails.
     QCOMPARE(OpenMovieFromPath(picture, &m), fnfErr);
     QVERIFY(!kit::IsMovieFileKit(picture));
+}
+
+// A folder holding the movie and its pictures is moved: the references are found again
+// relative to the movie.
+void FilesTest::movedTogether()
+{
+    QTemporaryDir parent;
+    const QString before = parent.filePath(QStringLiteral("show"));
+    QVERIFY(QDir().mkpath(before + QStringLiteral("/pictures")));
+    const QString picture = before + QStringLiteral("/pictures/p1");
+    QVERIFY(mediatest::writePicture(picture, 16, 16, "PNG", Qt::white));
+    QCOMPARE(assemble({picture}, before + QStringLiteral("/movie"), 600, 300).err, noErr);
+    const QString after = parent.filePath(QStringLiteral("moved"));
+    QVERIFY(QDir().rename(before, after));
+
+    MoviePtr m;
+    QCOMPARE(ReadMovieFile(after + QStringLiteral("/movie"), &m), noErr);
+    const Media &media = *m->track(1)->media;
+    QCOMPARE(media.dataRefs[0].path, after + QStringLiteral("/pictures/p1"));
+    QByteArray bytes;
+    QCOMPARE(GetMediaSampleData(media, 0, &bytes), noErr);
+    QVERIFY(bytes.startsWith("\x89PNG"));
 }
 
 QTEST_GUILESS_MAIN(FilesTest)

@@ -12,21 +12,34 @@
 
 namespace jpegbuild {
 
-enum Type : quint16 { BYTE = 1, ASCII = 2, SHORT = 3, LONG = 4, RATIONAL = 5, SBYTE = 6, UNDEF = 7,
-                      SSHORT = 8, SLONG = 9, SRATIONAL = 10, FLOAT = 11, DOUBLE = 12 };
+enum Type : quint16 {
+    BYTE = 1,
+    ASCII = 2,
+    SHORT = 3,
+    LONG = 4,
+    RATIONAL = 5,
+    SBYTE = 6,
+    UNDEF = 7,
+    SSHORT = 8,
+    SLONG = 9,
+    SRATIONAL = 10,
+    FLOAT = 11,
+    DOUBLE = 12
+};
 
 struct Entry {
     quint16 tag = 0;
     quint16 type = 0;
     quint32 count = 0;
-    QByteArray data;                 // in file byte order; placed in the field or out of line
-    std::optional<quint32> field;    // a raw value field instead (offsets, hostile values)
+    QByteArray data; // in file byte order; placed in the field or out of line
+    std::optional<quint32> field; // a raw value field instead (offsets, hostile values)
 };
 
 // A TIFF block (what follows "Exif\0\0"): header with IFD0 at offset 8 unless changed.
 class Tiff {
 public:
-    explicit Tiff(bool intel) : intel(intel)
+    explicit Tiff(bool intel)
+        : intel(intel)
     {
         bytes = intel ? QByteArray("II") : QByteArray("MM");
         put16(bytes, 42);
@@ -61,40 +74,43 @@ public:
     {
         QByteArray d = text;
         d.append('\0');
-        return {tag, ASCII, quint32(d.size()), d, {}};
+        return { tag, ASCII, quint32(d.size()), d, {} };
     }
     Entry shorts(quint16 tag, QList<quint16> values, quint16 type = SHORT) const
     {
         QByteArray d;
         for (quint16 v : values)
             put16(d, v);
-        return {tag, type, quint32(values.size()), d, {}};
+        return { tag, type, quint32(values.size()), d, {} };
     }
     Entry longs(quint16 tag, QList<quint32> values, quint16 type = LONG) const
     {
         QByteArray d;
         for (quint32 v : values)
             put32(d, v);
-        return {tag, type, quint32(values.size()), d, {}};
+        return { tag, type, quint32(values.size()), d, {} };
     }
     Entry rational(quint16 tag, quint32 num, quint32 den, quint16 type = RATIONAL) const
     {
         QByteArray d;
         put32(d, num);
         put32(d, den);
-        return {tag, type, 1, d, {}};
+        return { tag, type, 1, d, {} };
     }
     Entry undefined(quint16 tag, const QByteArray &bytes) const
     {
-        return {tag, UNDEF, quint32(bytes.size()), bytes, {}};
+        return { tag, UNDEF, quint32(bytes.size()), bytes, {} };
     }
-    Entry raw(quint16 tag, quint16 type, quint32 count, quint32 field) const { return {tag, type, count, {}, field}; }
+    Entry raw(quint16 tag, quint16 type, quint32 count, quint32 field) const
+    {
+        return { tag, type, count, {}, field };
+    }
 
     // Writes an IFD at the end of the block (entries, next-IFD offset, then the
     // out-of-line data). Returns its offset; fieldAt gets each tag's value-field
     // position, nextAt the position of the next-IFD offset.
-    quint32 writeIfd(const QList<Entry> &entries, quint32 next = 0, QMap<quint16, qsizetype> *fieldAt = nullptr,
-                     qsizetype *nextAt = nullptr)
+    quint32 writeIfd(const QList<Entry> &entries, quint32 next = 0,
+        QMap<quint16, qsizetype> *fieldAt = nullptr, qsizetype *nextAt = nullptr)
     {
         const quint32 start = size();
         put16(bytes, quint16(entries.size()));
@@ -168,7 +184,8 @@ inline QByteArray iptcBlock(const QList<Dataset> &datasets)
 {
     QByteArray out;
     for (const Dataset &d : datasets)
-        out += QByteArray("\x1C", 1) + char(d.record) + char(d.number) + be16(quint16(d.value.size())) + d.value;
+        out += QByteArray("\x1C", 1) + char(d.record) + char(d.number) + be16(quint16(d.value.size()))
+            + d.value;
     return out;
 }
 
@@ -209,17 +226,18 @@ inline QByteArray typicalExif(bool intel, quint16 orientation = 6)
     Tiff t(intel);
     QMap<quint16, qsizetype> ifd0Fields;
     qsizetype ifd0Next = 0;
-    t.writeIfd({t.ascii(0x010F, "Canon"), t.ascii(0x0110, "EOS"), t.shorts(0x0112, {orientation}),
-                t.rational(0x011A, 300, 1), t.raw(0x8769, LONG, 1, 0)},
-               0, &ifd0Fields, &ifd0Next);
+    t.writeIfd({ t.ascii(0x010F, "Canon"), t.ascii(0x0110, "EOS"), t.shorts(0x0112, { orientation }),
+                   t.rational(0x011A, 300, 1), t.raw(0x8769, LONG, 1, 0) },
+        0, &ifd0Fields, &ifd0Next);
     QMap<quint16, qsizetype> subFields;
-    const quint32 sub = t.writeIfd({t.rational(0x829A, 1, 250), t.rational(0x829D, 56, 10), t.shorts(0x8827, {200}),
-                                    t.undefined(0x9000, "0230"), t.raw(0xA005, LONG, 1, 0)},
-                                   0, &subFields);
+    const quint32 sub
+        = t.writeIfd({ t.rational(0x829A, 1, 250), t.rational(0x829D, 56, 10), t.shorts(0x8827, { 200 }),
+                         t.undefined(0x9000, "0230"), t.raw(0xA005, LONG, 1, 0) },
+            0, &subFields);
     t.patch32(ifd0Fields[0x8769], sub);
-    const quint32 ifd1 = t.writeIfd({t.rational(0x011A, 72, 1), t.shorts(0x0103, {6})});
+    const quint32 ifd1 = t.writeIfd({ t.rational(0x011A, 72, 1), t.shorts(0x0103, { 6 }) });
     t.patch32(ifd0Next, ifd1);
-    const quint32 interop = t.writeIfd({t.ascii(0x0001, "R98"), t.undefined(0x0002, "0100")});
+    const quint32 interop = t.writeIfd({ t.ascii(0x0001, "R98"), t.undefined(0x0002, "0100") });
     t.patch32(subFields[0xA005], interop);
     return t.bytes;
 }

@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(w->PopupMenu1->count(), 6);
         QCOMPARE(w->PopupMenu1->currentIndex(), 0);
         QCOMPARE(w->PopupMenu1->itemText(2), QStringLiteral("Image Height "));
-        for (QWidget *metadata : {static_cast<QWidget *>(w->exifpop), static_cast<QWidget *>(w->EXIFinsertButton),
-                                  static_cast<QWidget *>(w->exifText)}) {
+        for (QWidget *metadata : { static_cast<QWidget *>(w->exifpop),
+                 static_cast<QWidget *>(w->EXIFinsertButton), static_cast<QWidget *>(w->exifText) }) {
             QVERIFY(!metadata->isEnabled());
             QVERIFY(!metadata->isHidden());
         }
@@ -76,16 +76,17 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<int>("caret");
         const int nameLen = QStringLiteral("<!--FerrowFileName-->").size();
-        QTest::newRow("caret at start") << "abc" << 0 << 0 << QList<int>{0} << "<!--FerrowFileName-->abc" << nameLen;
-        QTest::newRow("caret at end") << "abc" << 3 << 0 << QList<int>{3} << "abc<!--FerrowImgWidth-->"
+        QTest::newRow("caret at start")
+            << "abc" << 0 << 0 << QList<int> { 0 } << "<!--FerrowFileName-->abc" << nameLen;
+        QTest::newRow("caret at end") << "abc" << 3 << 0 << QList<int> { 3 } << "abc<!--FerrowImgWidth-->"
                                       << 3 + int(QStringLiteral("<!--FerrowImgWidth-->").size());
-        QTest::newRow("selection stays") << "abcdef" << 2 << 3 << QList<int>{2}
-                                         << "ab<!--FerrowImgHeight-->cdef"
-                                         << 2 + int(QStringLiteral("<!--FerrowImgHeight-->").size());
+        QTest::newRow("selection stays")
+            << "abcdef" << 2 << 3 << QList<int> { 2 } << "ab<!--FerrowImgHeight-->cdef"
+            << 2 + int(QStringLiteral("<!--FerrowImgHeight-->").size());
         QTest::newRow("two inserts in a row")
-            << "x" << 1 << 0 << QList<int>{1, 5} << "x<!--FerrowFileSize--><!--FerrowCreationDate-->"
+            << "x" << 1 << 0 << QList<int> { 1, 5 } << "x<!--FerrowFileSize--><!--FerrowCreationDate-->"
             << int(QStringLiteral("x<!--FerrowFileSize--><!--FerrowCreationDate-->").size());
-        QTest::newRow("empty line") << "" << 0 << 0 << QList<int>{4} << "<!--FerrowFileType-->"
+        QTest::newRow("empty line") << "" << 0 << 0 << QList<int> { 4 } << "<!--FerrowFileType-->"
                                     << int(QStringLiteral("<!--FerrowFileType-->").size());
     }
     void insert()

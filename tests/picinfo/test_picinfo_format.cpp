@@ -30,7 +30,8 @@ private slots:
         // Odd spellings are the names users type: they stay.
         QCOMPARE(IPTCpicture::LookupTag(QStringLiteral("0128")), QStringLiteral("ResultionUnit"));
         QCOMPARE(IPTCpicture::LookupTag(QStringLiteral("9202")), QStringLiteral("AperatureValue"));
-        QCOMPARE(IPTCpicture::LookupTag(QStringLiteral("0106")), QStringLiteral("PhotometricInterpreatation"));
+        QCOMPARE(
+            IPTCpicture::LookupTag(QStringLiteral("0106")), QStringLiteral("PhotometricInterpreatation"));
         QCOMPARE(IPTCpicture::LookupTag(QStringLiteral("A214")), QStringLiteral("SubjectLocation"));
 
         IPTCpicture r;
@@ -56,7 +57,7 @@ private slots:
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<QString>("expected");
         auto row = [](const char *name, const char *type, const char *tag, bool intel, const char *hex,
-                      const char *expected) {
+                       const char *expected) {
             QTest::newRow(name) << QString::fromLatin1(type) << QString::fromLatin1(tag) << intel
                                 << QByteArray::fromHex(hex) << QString::fromUtf8(expected);
         };

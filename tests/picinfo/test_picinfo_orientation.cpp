@@ -29,8 +29,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 QByteArray withOrientation(quint16 value, bool intel)
 {
     Tiff t(intel);
-    t.writeIfd({t.ascii(0x010F, "Make"), t.rational(0x011A, 72, 1), t.shorts(0x0112, {value})});
-    return jpeg({app0(), app1Exif(t.bytes)});
+    t.writeIfd({ t.ascii(0x010F, "Make"), t.rational(0x011A, 72, 1), t.shorts(0x0112, { value }) });
+    return jpeg({ app0(), app1Exif(t.bytes) });
 }
 
 bool reddish(QRgb c)
@@ -52,10 +52,14 @@ double redShare(const QImage &image, int from, int to)
 PicturePtr turnAsTheSlideshowDoes(const PicturePtr &pic, int code)
 {
     switch (code) {
-    case 1: return Rotate90Kit(pic);
-    case 2: return Rotate180Kit(pic);
-    case 3: return Rotate270Kit(pic);
-    default: return pic;
+    case 1:
+        return Rotate90Kit(pic);
+    case 2:
+        return Rotate180Kit(pic);
+    case 3:
+        return Rotate270Kit(pic);
+    default:
+        return pic;
     }
 }
 
@@ -70,9 +74,10 @@ private slots:
         QTest::addColumn<bool>("intel");
         QTest::addColumn<int>("plain");
         QTest::addColumn<int>("flipped");
-        const int expected[][2] = {{0, 0}, {0, 0}, {2, 2}, {0, 0}, {0, 0}, {3, 1}, {0, 0}, {1, 3}, {0, 0}};
+        const int expected[][2]
+            = { { 0, 0 }, { 0, 0 }, { 2, 2 }, { 0, 0 }, { 0, 0 }, { 3, 1 }, { 0, 0 }, { 1, 3 }, { 0, 0 } };
         for (int value = 1; value <= 9; ++value) {
-            for (bool intel : {true, false}) {
+            for (bool intel : { true, false }) {
                 QTest::addRow("%d %s", value, intel ? "II" : "MM")
                     << value << intel << expected[value - 1][0] << expected[value - 1][1];
             }
@@ -86,7 +91,8 @@ private slots:
         QFETCH(int, flipped);
         ui::ScopedScriptedUi ui;
         QTemporaryDir dir;
-        const FolderItem file(writeFile(dir, QStringLiteral("o.jpg"), withOrientation(quint16(value), intel)));
+        const FolderItem file(
+            writeFile(dir, QStringLiteral("o.jpg"), withOrientation(quint16(value), intel)));
         QCOMPARE(GetOrientation(file, false), plain);
         QCOMPARE(GetOrientation(file, true), flipped);
         QVERIFY(ui->messages.isEmpty());
@@ -109,13 +115,13 @@ private slots:
         const QString png = dir.filePath(QStringLiteral("p.png"));
         QVERIFY(QImage(6, 4, QImage::Format_RGB32).save(png));
         QCOMPARE(GetOrientation(FolderItem(png), false), 0);
-        const QString plainJpeg = writeFile(dir, QStringLiteral("plain.jpg"), jpeg({app0()}));
+        const QString plainJpeg = writeFile(dir, QStringLiteral("plain.jpg"), jpeg({ app0() }));
         QCOMPARE(GetOrientation(FolderItem(plainJpeg), false), 0);
         QVERIFY(ui->messages.isEmpty());
 
         // A file that cannot be read: the walk's own message, and 0.
         QCOMPARE(GetOrientation(FolderItem(dir.filePath(QStringLiteral("missing.jpg"))), false), 0);
-        QCOMPARE(ui->messages, QStringList{QStringLiteral("Error in ProcessHeader_orienation")});
+        QCOMPARE(ui->messages, QStringList { QStringLiteral("Error in ProcessHeader_orienation") });
     }
 
     void walkEndings()
@@ -133,27 +139,27 @@ private slots:
         preset(found);
         QCOMPARE(found.ProcessHeader_orienation(
                      FolderItem(writeFile(dir, QStringLiteral("a.jpg"), withOrientation(6, true)))),
-                 QStringLiteral("90 deg CCW"));
+            QStringLiteral("90 deg CCW"));
         QCOMPARE(found.EXIFOverview, QStringLiteral("before"));
-        QCOMPARE(found.imgEXIF->keys(), QStringList{QStringLiteral("old")});
+        QCOMPARE(found.imgEXIF->keys(), QStringList { QStringLiteral("old") });
 
         // IFD0 without the entry: the report without a section line; imgEXIF kept.
         Tiff t(false);
-        t.writeIfd({t.ascii(0x010F, "Make")});
+        t.writeIfd({ t.ascii(0x010F, "Make") });
         IPTCpicture none;
         preset(none);
         QCOMPARE(none.ProcessHeader_orienation(
-                     FolderItem(writeFile(dir, QStringLiteral("b.jpg"), jpeg({app1Exif(t.bytes)})))),
-                 QString());
+                     FolderItem(writeFile(dir, QStringLiteral("b.jpg"), jpeg({ app1Exif(t.bytes) })))),
+            QString());
         QCOMPARE(none.EXIFOverview, QStringLiteral("Tag Name = Make\t Tag type = ASCII\t TagValue = Make\n"));
-        QCOMPARE(none.imgEXIF->keys(), QStringList{QStringLiteral("old")});
+        QCOMPARE(none.imgEXIF->keys(), QStringList { QStringLiteral("old") });
 
         // No EXIF at all: the segment loop ends; its dictionary replaces imgEXIF.
         IPTCpicture noExif;
         preset(noExif);
-        QCOMPARE(noExif.ProcessHeader_orienation(FolderItem(writeFile(
-                     dir, QStringLiteral("c.jpg"), jpeg({app13(resource(0x0404, iptcBlock({{2, 0x5A, "Oslo"}})))})))),
-                 QString());
+        QCOMPARE(noExif.ProcessHeader_orienation(FolderItem(writeFile(dir, QStringLiteral("c.jpg"),
+                     jpeg({ app13(resource(0x0404, iptcBlock({ { 2, 0x5A, "Oslo" } }))) })))),
+            QString());
         QCOMPARE(noExif.EXIFOverview, QStringLiteral("Tag Name = City\t TagValue = Oslo\nno data"));
         QCOMPARE(noExif.imgEXIF->value(QStringLiteral("city")), QStringLiteral("Oslo"));
 
@@ -161,12 +167,12 @@ private slots:
         Tiff big(true);
         QList<Entry> entries;
         for (int i = 0; i < 1001; ++i)
-            entries << big.shorts(0x0112, {6});
+            entries << big.shorts(0x0112, { 6 });
         big.writeIfd(entries);
         IPTCpicture error;
         QCOMPARE(error.ProcessHeader_orienation(
-                     FolderItem(writeFile(dir, QStringLiteral("d.jpg"), jpeg({app1Exif(big.bytes)})))),
-                 QString());
+                     FolderItem(writeFile(dir, QStringLiteral("d.jpg"), jpeg({ app1Exif(big.bytes) })))),
+            QString());
         QCOMPARE(error.EXIFOverview, QStringLiteral("error"));
         QVERIFY(!error.imgEXIF);
         QVERIFY(ui->messages.isEmpty());
@@ -200,15 +206,15 @@ private slots:
         for (int y = 0; y < stored.height(); ++y) {
             for (int x = 0; x < stored.width(); ++x) {
                 const bool marked = (markedEdge == "left" && x < band)
-                                    || (markedEdge == "right" && x >= stored.width() - band)
-                                    || (markedEdge == "bottom" && y >= stored.height() - band);
+                    || (markedEdge == "right" && x >= stored.width() - band)
+                    || (markedEdge == "bottom" && y >= stored.height() - band);
                 if (marked)
                     stored.setPixel(x, y, qRgb(230, 20, 20));
             }
         }
         QVERIFY(stored.save(path, "JPEG", 95));
         const auto tagged = testtools::run(QStringLiteral("exiftool"),
-                                           {"-q", "-overwrite_original", QStringLiteral("-Orientation#=%1").arg(exifValue), path});
+            { "-q", "-overwrite_original", QStringLiteral("-Orientation#=%1").arg(exifValue), path });
         QVERIFY2(tagged.ok(), tagged.err.constData());
 
         QCOMPARE(GetOrientation(FolderItem(path), false), code);

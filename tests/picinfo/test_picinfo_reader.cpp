@@ -122,19 +122,20 @@ private slots:
         QCOMPARE(d.value(QStringLiteral("orientation")), QStringLiteral("90 deg CCW"));
         QCOMPARE(d.value(QStringLiteral("xResolution")), QStringLiteral("72")); // IFD1 replaces IFD0
         QCOMPARE(d.value(QStringLiteral("InteroperabilityIndex")), QStringLiteral("R98"));
-        QCOMPARE(d.keys().mid(0, 5), QStringList({"Make", "Model", "Orientation", "xResolution", "ExifOffset"}));
+        QCOMPARE(
+            d.keys().mid(0, 5), QStringList({ "Make", "Model", "Orientation", "xResolution", "ExifOffset" }));
     }
 
     void entryLimit()
     {
-        for (int n : {1000, 1001}) {
+        for (int n : { 1000, 1001 }) {
             Tiff t(true);
             QList<Entry> entries;
             for (int i = 0; i < n; ++i)
-                entries << t.shorts(quint16(0x4000 + i), {quint16(i)});
+                entries << t.shorts(quint16(0x4000 + i), { quint16(i) });
             t.writeIfd(entries);
             IPTCpicture r;
-            r.ProcessHeaderData(jpeg({app0(), app1Exif(t.bytes)}));
+            r.ProcessHeaderData(jpeg({ app0(), app1Exif(t.bytes) }));
             if (n == 1000) {
                 QCOMPARE(lines(r).size(), 1000 + 2);
                 QCOMPARE(r.imgEXIF->value(QStringLiteral("unknown tag")), QStringLiteral("999"));
@@ -149,9 +150,10 @@ private slots:
     {
         Tiff t(false);
         qsizetype next = 0;
-        t.writeIfd({t.ascii(0x010F, "Nikon"), t.shorts(0x1234, {1}), t.shorts(0x1235, {2})}, 0, nullptr, &next);
-        t.patch32(next, t.writeIfd({t.ascii(0x0110, "IFD1 model")}));
-        const IPTCpicture r = read(jpeg({app0(), app1Exif(t.bytes)}));
+        t.writeIfd({ t.ascii(0x010F, "Nikon"), t.shorts(0x1234, { 1 }), t.shorts(0x1235, { 2 }) }, 0, nullptr,
+            &next);
+        t.patch32(next, t.writeIfd({ t.ascii(0x0110, "IFD1 model") }));
+        const IPTCpicture r = read(jpeg({ app0(), app1Exif(t.bytes) }));
         QStringList got = lines(r);
         QCOMPARE(got.size(), 5);
         QCOMPARE(got[3], section("IFD0"));
@@ -165,21 +167,18 @@ private slots:
     {
         // Repeated keywords, a dataset missing from the table, the envelope's
         // character set (record 1, dataset 90) and an odd-sized block.
-        const QByteArray block = iptcBlock({{1, 90, "\x1B%G"},
-                                            {2, 0x19, "one"},
-                                            {2, 0x19, "two"},
-                                            {2, 0x1E, "xy"},
-                                            {2, 0x78, QString::fromUtf8("Caf\u00e9 au lait").toUtf8()},
-                                            {2, 0x5A, "Rome "}});
+        const QByteArray block
+            = iptcBlock({ { 1, 90, "\x1B%G" }, { 2, 0x19, "one" }, { 2, 0x19, "two" }, { 2, 0x1E, "xy" },
+                { 2, 0x78, QString::fromUtf8("Caf\u00e9 au lait").toUtf8() }, { 2, 0x5A, "Rome " } });
         QVERIFY(block.size() % 2 == 1);
         // Resource padding and trailing bytes in the segment are no datasets.
-        const QByteArray bytes = jpeg({app0(), app13(resource(0x0404, block) + QByteArray(6, '\x1C'))});
+        const QByteArray bytes = jpeg({ app0(), app13(resource(0x0404, block) + QByteArray(6, '\x1C')) });
         const IPTCpicture r = read(bytes);
         const QStringList got = lines(r);
-        QCOMPARE(got.mid(0, 6), QStringList({iptcLine(QString(), "\x1B%G"), iptcLine("Keywords", "one"),
-                                            iptcLine("Keywords", "two"), iptcLine(QString(), "xy"),
-                                            iptcLine("Caption", QString::fromUtf8("Caf\u00e9 au lait")),
-                                            iptcLine("City", "Rome")}));
+        QCOMPARE(got.mid(0, 6),
+            QStringList({ iptcLine(QString(), "\x1B%G"), iptcLine("Keywords", "one"),
+                iptcLine("Keywords", "two"), iptcLine(QString(), "xy"),
+                iptcLine("Caption", QString::fromUtf8("Caf\u00e9 au lait")), iptcLine("City", "Rome") }));
         QCOMPARE(got.last(), QStringLiteral("no data")); // no EXIF: the segment loop reaches the picture data
         QCOMPARE(got.size(), 7);
         QCOMPARE(r.EXIFOverview.right(8), QStringLiteral("\nno data"));
@@ -190,16 +189,15 @@ private slots:
 
     void iptcLatin1()
     {
-        const IPTCpicture r = read(jpeg({app13(iptcResource({{2, 0x50, "Jos\xe9"}}))}));
+        const IPTCpicture r = read(jpeg({ app13(iptcResource({ { 2, 0x50, "Jos\xe9" } })) }));
         QCOMPARE(r.imgEXIF->value(QStringLiteral("Byline")), QString::fromUtf8("Jos\u00e9"));
     }
 
     void iptcAfterOtherResources()
     {
         const QByteArray resources = resource(0x03ED, QByteArray(16, '\x01'), "name")
-                                     + resource(0x040C, QByteArray(7, '\xFF'))
-                                     + iptcResource({{2, 0x74, "(c) Me"}});
-        const IPTCpicture r = read(jpeg({app0(), app13(resources)}));
+            + resource(0x040C, QByteArray(7, '\xFF')) + iptcResource({ { 2, 0x74, "(c) Me" } });
+        const IPTCpicture r = read(jpeg({ app0(), app13(resources) }));
         QCOMPARE(r.imgEXIF->value(QStringLiteral("CopyrightNotice")), QStringLiteral("(c) Me"));
     }
 
@@ -216,8 +214,8 @@ private slots:
     {
         QFETCH(int, gap);
         QFETCH(bool, before);
-        const QByteArray iptc = app13(iptcResource({{2, 0x05, "Title"}}));
-        QList<QByteArray> segments{app0()};
+        const QByteArray iptc = app13(iptcResource({ { 2, 0x05, "Title" } }));
+        QList<QByteArray> segments { app0() };
         if (before)
             segments << iptc;
         segments << app1Exif(typicalExif(true));
@@ -240,7 +238,7 @@ private slots:
     void xmpBeforeExif()
     {
         const QByteArray xmp = segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>", 42));
-        const IPTCpicture r = read(jpeg({app0(), xmp, app1Exif(typicalExif(false))}));
+        const IPTCpicture r = read(jpeg({ app0(), xmp, app1Exif(typicalExif(false)) }));
         QCOMPARE(r.imgEXIF->value(QStringLiteral("Make")), QStringLiteral("Canon"));
         QVERIFY(endsWithTicks(r));
     }
@@ -263,7 +261,8 @@ private slots:
         QVERIFY(!nil.imgEXIF);
 
         IPTCpicture missing;
-        QVERIFY_THROWS_EXCEPTION(MetadataFileError, missing.ProcessHeader(FolderItem(dir.filePath("none.jpg"))));
+        QVERIFY_THROWS_EXCEPTION(
+            MetadataFileError, missing.ProcessHeader(FolderItem(dir.filePath("none.jpg"))));
         QVERIFY(!missing.imgEXIF);
     }
 
@@ -284,18 +283,18 @@ private slots:
         QImage image(48, 32, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         QVERIFY(image.save(path, "JPEG"));
-        const auto written = testtools::run(
-            QStringLiteral("exiftool"),
-            {"-q", "-overwrite_original", "-ExifByteOrder=" + byteOrder, "-Make=Pentax", "-Model=K-1 Mark II",
-             "-Orientation#=8", "-DateTimeOriginal=2023:11:12 13:14:15", "-ExposureTime=1/320", "-FNumber=7.1",
-             "-ISO=1600", "-FocalLength=18.5", "-Keywords=alpha", "-Keywords=beta", "-Caption-Abstract=Caf\u00e9 view",
-             "-IPTC:CodedCharacterSet=UTF8", "-ThumbnailImage<=" + path, path});
+        const auto written = testtools::run(QStringLiteral("exiftool"),
+            { "-q", "-overwrite_original", "-ExifByteOrder=" + byteOrder, "-Make=Pentax",
+                "-Model=K-1 Mark II", "-Orientation#=8", "-DateTimeOriginal=2023:11:12 13:14:15",
+                "-ExposureTime=1/320", "-FNumber=7.1", "-ISO=1600", "-FocalLength=18.5", "-Keywords=alpha",
+                "-Keywords=beta", "-Caption-Abstract=Caf\u00e9 view", "-IPTC:CodedCharacterSet=UTF8",
+                "-ThumbnailImage<=" + path, path });
         QVERIFY2(written.ok(), written.err.constData());
 
-        const auto numeric = testtools::run(
-            QStringLiteral("exiftool"),
-            {"-n", "-j", "-ExifByteOrder", "-Make", "-Model", "-Orientation", "-DateTimeOriginal", "-ExposureTime",
-             "-FNumber", "-ISO", "-FocalLength", "-Keywords", "-Caption-Abstract", path});
+        const auto numeric = testtools::run(QStringLiteral("exiftool"),
+            { "-n", "-j", "-ExifByteOrder", "-Make", "-Model", "-Orientation", "-DateTimeOriginal",
+                "-ExposureTime", "-FNumber", "-ISO", "-FocalLength", "-Keywords", "-Caption-Abstract",
+                path });
         QVERIFY(numeric.ok());
         const QJsonObject tool = QJsonDocument::fromJson(numeric.out).array().first().toObject();
         QCOMPARE(tool["ExifByteOrder"].toString(), byteOrder);
@@ -307,9 +306,9 @@ private slots:
         QCOMPARE(d.value("Make"), tool["Make"].toString());
         QCOMPARE(d.value("Model"), tool["Model"].toString());
         QCOMPARE(d.value("DateTimeOriginal"), tool["DateTimeOriginal"].toString());
-        const QHash<QString, int> orientationCodes = {{"Normal (0 deg)", 1}, {"Mirrored", 2}, {"Upsidedown", 3},
-                                                      {"Upsidedown Mirrored", 4}, {"90 deg CW Mirrored", 5},
-                                                      {"90 deg CCW", 6}, {"90 deg CCW Mirrored", 7}, {"90 deg CW", 8}};
+        const QHash<QString, int> orientationCodes = { { "Normal (0 deg)", 1 }, { "Mirrored", 2 },
+            { "Upsidedown", 3 }, { "Upsidedown Mirrored", 4 }, { "90 deg CW Mirrored", 5 },
+            { "90 deg CCW", 6 }, { "90 deg CCW Mirrored", 7 }, { "90 deg CW", 8 } };
         QCOMPARE(orientationCodes.value(d.value("Orientation"), -1), tool["Orientation"].toInt());
         // "n/d sec", "f x", "x mm", plain ISO.
         const QString exposure = d.value("ExposureTime");

@@ -32,8 +32,10 @@ bool writePhoto(const QString &path)
             return false;
     }
     Tiff t(true);
-    t.writeIfd({t.ascii(0x010F, "Acme"), t.ascii(0x0110, "Tester"), t.ascii(0x013B, "<!--FerrowFileName-->")});
-    const QByteArray metadata = app1Exif(t.bytes) + app13(resource(0x0404, iptcBlock({{2, 0x78, "At dawn"}})));
+    t.writeIfd(
+        { t.ascii(0x010F, "Acme"), t.ascii(0x0110, "Tester"), t.ascii(0x013B, "<!--FerrowFileName-->") });
+    const QByteArray metadata
+        = app1Exif(t.bytes) + app13(resource(0x0404, iptcBlock({ { 2, 0x78, "At dawn" } })));
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(encoded.left(2) + metadata + encoded.mid(2)) > 0;
 }
@@ -95,35 +97,43 @@ private slots:
         QTest::addColumn<int>("reads");
         QTest::addColumn<QStringList>("messages");
         const QStringList none;
-        QTest::newRow("no tags") << 0 << "Hello <world> -->" << "Hello <world> -->" << 0 << 0 << none;
-        QTest::newRow("name, repeated, other case")
-            << 0 << "<!--FerrowFileName--> / <!--ferrowFILEname-->" << "pic.jpg / pic.jpg" << 0 << 0 << none;
-        QTest::newRow("size") << 0 << "<!--FerrowFileSize-->" << "{size}" << 0 << 0 << none;
-        QTest::newRow("type") << 0 << "[<!--FerrowFileType-->]" << "[{type}]" << 0 << 0 << none;
-        QTest::newRow("creation date") << 0 << "<!--FerrowCreationDate-->" << "{date}" << 0 << 0 << none;
-        QTest::newRow("height only") << 0 << "h=<!--FerrowImgHeight-->" << "h=20" << 1 << 0 << none;
+        QTest::newRow("no tags") << 0 << "Hello <world> -->"
+                                 << "Hello <world> -->" << 0 << 0 << none;
+        QTest::newRow("name, repeated, other case") << 0 << "<!--FerrowFileName--> / <!--ferrowFILEname-->"
+                                                    << "pic.jpg / pic.jpg" << 0 << 0 << none;
+        QTest::newRow("size") << 0 << "<!--FerrowFileSize-->"
+                              << "{size}" << 0 << 0 << none;
+        QTest::newRow("type") << 0 << "[<!--FerrowFileType-->]"
+                              << "[{type}]" << 0 << 0 << none;
+        QTest::newRow("creation date") << 0 << "<!--FerrowCreationDate-->"
+                                       << "{date}" << 0 << 0 << none;
+        QTest::newRow("height only") << 0 << "h=<!--FerrowImgHeight-->"
+                                     << "h=20" << 1 << 0 << none;
         QTest::newRow("both sizes, one opening")
-            << 0 << "<!--FerrowImgWidth-->x<!--FerrowImgHeight--> <!--ferrowimgwidth-->" << "30x20 30" << 1 << 0
-            << none;
+            << 0 << "<!--FerrowImgWidth-->x<!--FerrowImgHeight--> <!--ferrowimgwidth-->"
+            << "30x20 30" << 1 << 0 << none;
         QTest::newRow("EXIF and IPTC keys")
-            << 0 << "<!--EXIF...Make--> <!--exif...MODEL-->: <!--EXIF...Caption-->" << "Acme Tester: At dawn" << 0
-            << 1 << none;
+            << 0 << "<!--EXIF...Make--> <!--exif...MODEL-->: <!--EXIF...Caption-->"
+            << "Acme Tester: At dawn" << 0 << 1 << none;
         QTest::newRow("missing key stays") << 0 << "<!--EXIF...Lens--> <!--EXIF...Make-->"
                                            << "<!--EXIF...Lens--> Acme" << 0 << 1 << none;
-        QTest::newRow("prefix alone reads") << 0 << "<!--EXIF...Make" << "<!--EXIF...Make" << 0 << 1 << none;
-        QTest::newRow("metadata value not expanded again")
-            << 0 << "<!--EXIF...Artist-->" << "<!--FerrowFileName-->" << 0 << 1 << none;
-        QTest::newRow("name holding a later tag") << 1 << "<!--FerrowFileName-->" << "a{size}b.jpg" << 0 << 0 << none;
+        QTest::newRow("prefix alone reads") << 0 << "<!--EXIF...Make"
+                                            << "<!--EXIF...Make" << 0 << 1 << none;
+        QTest::newRow("metadata value not expanded again") << 0 << "<!--EXIF...Artist-->"
+                                                           << "<!--FerrowFileName-->" << 0 << 1 << none;
+        QTest::newRow("name holding a later tag") << 1 << "<!--FerrowFileName-->"
+                                                  << "a{size}b.jpg" << 0 << 0 << none;
         QTest::newRow("all in order")
             << 0 << "<!--FerrowFileName--> <!--FerrowImgWidth--> <!--EXIF...Model--> <!--FerrowFileSize-->"
             << "pic.jpg 30 Tester {size}" << 1 << 1 << none;
         QTest::newRow("unreadable picture")
             << 2 << "<!--FerrowFileName--> <!--FerrowImgWidth-->x<!--FerrowImgHeight--><!--FerrowImgHeight-->"
-            << "bad.jpg x" << 1 << 0 << QStringList{QStringLiteral("unable to open picture")};
+            << "bad.jpg x" << 1 << 0 << QStringList { QStringLiteral("unable to open picture") };
         QTest::newRow("unreadable picture, metadata")
-            << 2 << "<!--FerrowImgWidth-->|<!--EXIF...Make-->" << "|<!--EXIF...Make-->" << 1 << 1
-            << QStringList{QStringLiteral("unable to open picture")};
-        QTest::newRow("no file, metadata tag") << 3 << "<!--EXIF...Make-->" << "<!--EXIF...Make-->" << 0 << 0 << none;
+            << 2 << "<!--FerrowImgWidth-->|<!--EXIF...Make-->"
+            << "|<!--EXIF...Make-->" << 1 << 1 << QStringList { QStringLiteral("unable to open picture") };
+        QTest::newRow("no file, metadata tag") << 3 << "<!--EXIF...Make-->"
+                                               << "<!--EXIF...Make-->" << 0 << 0 << none;
     }
     void expand()
     {
@@ -134,7 +144,10 @@ private slots:
         QFETCH(int, reads);
         QFETCH(QStringList, messages);
         ui::ScopedScriptedUi ui;
-        const QString path = fileKind == 0 ? photo : fileKind == 1 ? oddName : fileKind == 2 ? unreadable : QString();
+        const QString path = fileKind == 0 ? photo
+            : fileKind == 1                ? oddName
+            : fileKind == 2                ? unreadable
+                                           : QString();
         const FolderItem file = path.isEmpty() ? FolderItem() : FolderItem(path);
         Counting counting;
         QCOMPARE(texttags::expand(file, text, counting.sources()), fill(expected, path));
@@ -156,7 +169,8 @@ private slots:
     void createNewDesc()
     {
         ui::ScopedScriptedUi ui;
-        const QString text = QStringLiteral("<!--FerrowImgWidth-->/<!--FerrowImgHeight--> <!--EXIF...Model-->");
+        const QString text
+            = QStringLiteral("<!--FerrowImgWidth-->/<!--FerrowImgHeight--> <!--EXIF...Model-->");
         QCOMPARE(Prefs.CreateNewDesc(FolderItem(photo), text), QStringLiteral("30/20 Tester"));
         QCOMPARE(Prefs.CreateNewDesc(FolderItem(photo), QStringLiteral("plain")), QStringLiteral("plain"));
         QVERIFY(ui->messages.isEmpty());
@@ -176,9 +190,10 @@ private slots:
         QFETCH(bool, nullFile);
         QFETCH(QString, text);
         ui::ScopedScriptedUi ui;
-        const FolderItem file = nullFile ? FolderItem() : FolderItem(dir.filePath(QStringLiteral("gone.jpg")));
+        const FolderItem file
+            = nullFile ? FolderItem() : FolderItem(dir.filePath(QStringLiteral("gone.jpg")));
         QCOMPARE(Prefs.CreateNewDesc(file, text), QString());
-        QCOMPARE(ui->messages, QStringList{QStringLiteral("Error in CreateNewDesc")});
+        QCOMPARE(ui->messages, QStringList { QStringLiteral("Error in CreateNewDesc") });
     }
 };
 
