@@ -4,14 +4,16 @@
 #include <QWidget>
 
 AnchorLayout::AnchorLayout(QWidget *owner, QSize designSize)
-    : QObject(owner), container(owner), design(designSize)
+    : QObject(owner)
+    , container(owner)
+    , design(designSize)
 {
     container->installEventFilter(this);
 }
 
 void AnchorLayout::add(QWidget *child, QRect rect, int anchors)
 {
-    items.append({child, rect, anchors});
+    items.append({ child, rect, anchors });
     child->setGeometry(rect);
 }
 

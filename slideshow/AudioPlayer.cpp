@@ -18,7 +18,8 @@ constexpr qint64 kStepMs = 100;
 // first use, so a window that never plays opens no sound device.
 class MultimediaPlayer : public AudioPlayer {
 public:
-    explicit MultimediaPlayer(QWidget *parent) : bar(new QWidget(parent))
+    explicit MultimediaPlayer(QWidget *parent)
+        : bar(new QWidget(parent))
     {
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
@@ -82,15 +83,16 @@ private:
             output = new QAudioOutput(bar);
             player->setAudioOutput(output);
             QObject::connect(player, &QMediaPlayer::durationChanged, bar,
-                             [this](qint64 ms) { slider->setRange(0, int(std::min<qint64>(ms, INT_MAX))); });
+                [this](qint64 ms) { slider->setRange(0, int(std::min<qint64>(ms, INT_MAX))); });
             QObject::connect(player, &QMediaPlayer::positionChanged, bar, [this](qint64 ms) {
                 if (!slider->isSliderDown())
                     slider->setValue(int(std::min<qint64>(ms, INT_MAX)));
             });
-            QObject::connect(player, &QMediaPlayer::playbackStateChanged, bar, [this](QMediaPlayer::PlaybackState s) {
-                play->setIcon(bar->style()->standardIcon(s == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause
-                                                                                           : QStyle::SP_MediaPlay));
-            });
+            QObject::connect(
+                player, &QMediaPlayer::playbackStateChanged, bar, [this](QMediaPlayer::PlaybackState s) {
+                    play->setIcon(bar->style()->standardIcon(
+                        s == QMediaPlayer::PlayingState ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+                });
             if (!file.isEmpty())
                 player->setSource(QUrl::fromLocalFile(file));
         }
@@ -119,7 +121,7 @@ private:
 
     void enableControls()
     {
-        for (QWidget *w : std::initializer_list<QWidget *>{back, play, forward, slider})
+        for (QWidget *w : std::initializer_list<QWidget *> { back, play, forward, slider })
             w->setEnabled(!file.isEmpty());
     }
 

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QtMath>
 
-BusyWheel::BusyWheel(QWidget *parent) : QWidget(parent)
+BusyWheel::BusyWheel(QWidget *parent)
+    : QWidget(parent)
 {
     timer.setInterval(80);
     connect(&timer, &QTimer::timeout, this, [this] {
@@ -25,7 +26,8 @@ void BusyWheel::paintEvent(QPaintEvent *)
         QColor col = palette().color(QPalette::WindowText);
         col.setAlphaF(float(1.0 - age / 12.0));
         p.setPen(QPen(col, 2.5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + QPointF(std::sin(a), -std::cos(a)) * inner, c + QPointF(std::sin(a), -std::cos(a)) * outer);
+        p.drawLine(
+            c + QPointF(std::sin(a), -std::cos(a)) * inner, c + QPointF(std::sin(a), -std::cos(a)) * outer);
     }
 }
 

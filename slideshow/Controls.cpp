@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QResizeEvent>
 
-ListBox::ListBox(const QStringList &headings, QWidget *parent) : QTableWidget(0, int(headings.size()), parent)
+ListBox::ListBox(const QStringList &headings, QWidget *parent)
+    : QTableWidget(0, int(headings.size()), parent)
 {
     setHorizontalHeaderLabels(headings);
     verticalHeader()->hide();
@@ -162,7 +163,8 @@ void ColorSwatch::paintEvent(QPaintEvent *)
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-ProgressBar::ProgressBar(QWidget *parent) : QProgressBar(parent)
+ProgressBar::ProgressBar(QWidget *parent)
+    : QProgressBar(parent)
 {
     setTextVisible(false);
     display();
@@ -183,7 +185,7 @@ void ProgressBar::SetMaximum(int maximum)
 void ProgressBar::display()
 {
     if (logicalValue < 0) {
-        setRange(0, 0);  // busy
+        setRange(0, 0); // busy
         return;
     }
     const int top = std::max(1, logicalMaximum);

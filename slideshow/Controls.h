@@ -44,7 +44,10 @@ private:
 // A canvas that shows a picture at its top-left corner (its backdrop).
 class PictureCanvas : public QWidget {
 public:
-    explicit PictureCanvas(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit PictureCanvas(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
     void setBackdrop(const PicturePtr &picture);
     PicturePtr backdrop() const { return shown; }
 
@@ -59,7 +62,10 @@ private:
 // The swatch of the background colour: a filled rectangle with a black border.
 class ColorSwatch : public QWidget {
 public:
-    explicit ColorSwatch(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ColorSwatch(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
     QColor FillColor() const { return fill; }
     void setFillColor(const QColor &colour);
 

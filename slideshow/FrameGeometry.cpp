@@ -19,9 +19,9 @@ std::int32_t wholeSide(double v)
 QSize FitIntoSquare(int w, int h, int n)
 {
     if (w <= 0 || h <= 0)
-        return {0, 0};
+        return { 0, 0 };
     const double r = std::min(double(n) / h, double(n) / w);
-    return {wholeSide(w * r), wholeSide(h * r)};
+    return { wholeSide(w * r), wholeSide(h * r) };
 }
 
 QRect FitIntoFrame(double width, double height, int w, int h)
@@ -33,11 +33,11 @@ QRect FitIntoFrame(double width, double height, int w, int h)
     const int fh = wholeSide(h * r);
     const int x = whole((width - fw) / 2);
     const int y = whole((height - fh) / 2);
-    return {x, y, fw, fh};
+    return { x, y, fw, fh };
 }
 
 QRect FitIntoSquareCentred(int w, int h, int n)
 {
     const QSize s = FitIntoSquare(w, h, n);
-    return {(n - s.width()) / 2, (n - s.height()) / 2, s.width(), s.height()};
+    return { (n - s.width()) / 2, (n - s.height()) / 2, s.width(), s.height() };
 }

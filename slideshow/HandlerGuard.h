@@ -6,8 +6,7 @@
 
 #include <QString>
 
-template <class F>
-bool RunGuarded(const char *message, F &&f)
+template <class F> bool RunGuarded(const char *message, F &&f)
 {
     try {
         f();

@@ -41,7 +41,10 @@ int MoveRow(ListBox &list, int from, int before)
     return to;
 }
 
-RowClickGate::RowClickGate(ListBox &list, Handler handler) : QObject(&list), list(list), handler(std::move(handler))
+RowClickGate::RowClickGate(ListBox &list, Handler handler)
+    : QObject(&list)
+    , list(list)
+    , handler(std::move(handler))
 {
     list.viewport()->installEventFilter(this);
     list.installEventFilter(this);
@@ -80,7 +83,7 @@ bool RowClickGate::keyPress(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Escape:
-        return false;  // focus moves on; Return reaches the window's default button
+        return false; // focus moves on; Return reaches the window's default button
     case Qt::Key_Up:
         target = current < 0 ? 0 : current - 1;
         break;
@@ -112,7 +115,9 @@ bool RowClickGate::keyPress(QKeyEvent *event)
     return true;
 }
 
-RowDragReorder::RowDragReorder(ListBox &list) : QObject(&list), list(list)
+RowDragReorder::RowDragReorder(ListBox &list)
+    : QObject(&list)
+    , list(list)
 {
     list.setDragEnabled(true);
     list.setDragDropMode(QAbstractItemView::InternalMove);

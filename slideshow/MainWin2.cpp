@@ -16,13 +16,13 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -32,8 +32,7 @@ namespace {
 QPointer<MainWin2> theWindow;
 
 // Runs a handler; any failure ends it with its fixed message.
-template <class F>
-void guarded(const char *message, F &&f)
+template <class F> void guarded(const char *message, F &&f)
 {
     try {
         f();
@@ -100,13 +99,12 @@ void MainWin2::Event_Open()
         LocalEffects = movieoptions::effectCodes();
         CreateCheckerbox();
         LogPreviewPagePanel1->setValue(3);
-        acceptedDropTypes = QStringList{QStringLiteral("special/folder"), QStringLiteral("image/jpeg"),
-                                        QStringLiteral("image/gif"), QStringLiteral("image/png"),
-                                        QStringLiteral("image/tiff")};
+        acceptedDropTypes = QStringList { QStringLiteral("special/folder"), QStringLiteral("image/jpeg"),
+            QStringLiteral("image/gif"), QStringLiteral("image/png"), QStringLiteral("image/tiff") };
         setAcceptDrops(true);
         VersionText->setText(QStringLiteral("Version ") + App().CurrentVersionTesk);
         // Only the size chosen at start is in use: the custom fields wait for Custom.
-        for (QWidget *w : std::initializer_list<QWidget *>{ctext1, ctext2, cwidthText, cHeightText})
+        for (QWidget *w : std::initializer_list<QWidget *> { ctext1, ctext2, cwidthText, cHeightText })
             w->setEnabled(SizeRadio[movieoptions::kCustomSize]->isChecked());
         Timer1->start();
     });
@@ -168,7 +166,7 @@ void MainWin2::SizeRadio_Action(int index)
 {
     guarded("error in SizeRadio", [this, index] {
         const bool custom = index == movieoptions::kCustomSize;
-        for (QWidget *w : std::initializer_list<QWidget *>{ctext1, ctext2, cwidthText, cHeightText})
+        for (QWidget *w : std::initializer_list<QWidget *> { ctext1, ctext2, cwidthText, cHeightText })
             w->setEnabled(custom);
         if (custom) {
             heightfield->setText(cHeightText->text());
@@ -194,10 +192,10 @@ void MainWin2::cHeightText_TextChange()
 void MainWin2::BackGroundButtonButton_Action()
 {
     guarded("error in BackGroundButtonButton", [this] {
-        const std::optional<QColor> chosen =
-            ui::Ui().selectColor(movieoptions::pickerStartColour(), QStringLiteral("Select a Color"));
+        const std::optional<QColor> chosen
+            = ui::Ui().selectColor(movieoptions::pickerStartColour(), QStringLiteral("Select a Color"));
         if (!chosen || !chosen->isValid())
-            return;  // cancelled: the background stays as it was
+            return; // cancelled: the background stays as it was
         ChasingArrows1->show();
         BackgroundColorBox->setFillColor(*chosen);
         CreatePreview();
@@ -250,7 +248,8 @@ int MainWin2::LookupEffectReturnIndex(const QString &name)
 QString MainWin2::LookupEffectReturnDesc(int index)
 {
     QString result;
-    guarded("Error in lookupEffectReturnDesc", [&] { result = movieoptions::lookupEffectDescription(index); });
+    guarded(
+        "Error in lookupEffectReturnDesc", [&] { result = movieoptions::lookupEffectDescription(index); });
     return result;
 }
 
@@ -264,16 +263,16 @@ void MainWin2::setMovieRunning(bool on)
         // Everything that could change the rows, the options or the current
         // design waits until the movie is made.
         lockedWidgets.clear();
-        QList<QWidget *> lock{CreateButton, NewButton, SaveButton, LoadButton, MainBevel1,
-                              LogPreviewPagePanel1->page(0), LogPreviewPagePanel1->page(1)};
+        QList<QWidget *> lock { CreateButton, NewButton, SaveButton, LoadButton, MainBevel1,
+            LogPreviewPagePanel1->page(0), LogPreviewPagePanel1->page(1) };
         for (int i = 1; i < TabPanel1->pageCount(); ++i)
             lock << TabPanel1->page(i);
         for (QWidget *w : lock) {
-            lockedWidgets.append({w, w->isEnabled()});
+            lockedWidgets.append({ w, w->isEnabled() });
             w->setEnabled(false);
         }
         setAcceptDrops(false);
-        for (QAction *item : {FileNew(), FileSave(), FileLoad()})
+        for (QAction *item : { FileNew(), FileSave(), FileLoad() })
             if (item)
                 item->setEnabled(false);
     } else {
@@ -282,7 +281,7 @@ void MainWin2::setMovieRunning(bool on)
                 w->setEnabled(wasEnabled);
         lockedWidgets.clear();
         setAcceptDrops(true);
-        for (QAction *item : {FileNew(), FileSave(), FileLoad()})
+        for (QAction *item : { FileNew(), FileSave(), FileLoad() })
             if (item)
                 item->setEnabled(true);
     }
@@ -304,8 +303,8 @@ void MainWin2::closeEvent(QCloseEvent *event)
 
 void MainWin2::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && CreateButton->isEnabled() &&
-        CreateButton->isVisible()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && CreateButton->isEnabled()
+        && CreateButton->isVisible()) {
         CreateButton->click();
         return;
     }

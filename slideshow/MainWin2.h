@@ -50,7 +50,7 @@ public:
     ~MainWin2() override;
 
     // ---- Properties
-    QStringList LocalEffects;           // effect codes, index = EffectPopup item
+    QStringList LocalEffects; // effect codes, index = EffectPopup item
     PicturePtr CheckerBoxImage;
     bool PreviewIMGISDirty = false;
     bool PreviewAudioISDirty = false;
@@ -80,8 +80,8 @@ public:
 
     // ---- Movie making
     void run();
-    FolderItem MakeCopy(const FolderItem &pictureFile, const QString &setupText,
-                        const QString &description1, const QString &description2);
+    FolderItem MakeCopy(const FolderItem &pictureFile, const QString &setupText, const QString &description1,
+        const QString &description2);
     PicturePtr ScalePicture(const PicturePtr &picture, int n);
     PicturePtr ScalePictureWithBox(const PicturePtr &picture, int n);
     void AddAudio(const FolderItem &movieFile);
@@ -149,9 +149,9 @@ public:
     EditSelectAllField *ShowDurationText = nullptr;
     QLineEdit *heightfield = nullptr;
     QLineEdit *widthfield = nullptr;
-    std::array<QGroupBox *, 1> GroupBoxX{};
-    std::array<QLabel *, 16> StaticTextX{};   // no member 12
-    std::array<QRadioButton *, 4> SizeRadio{};
+    std::array<QGroupBox *, 1> GroupBoxX {};
+    std::array<QLabel *, 16> StaticTextX {}; // no member 12
+    std::array<QRadioButton *, 4> SizeRadio {};
     QLineEdit *cwidthText = nullptr;
     QLabel *ctext1 = nullptr;
     QLineEdit *cHeightText = nullptr;
@@ -195,8 +195,8 @@ public:
     QLabel *fAudioFileName = nullptr;
     QPushButton *CreateButton = nullptr;
     ProgressBar *bar = nullptr;
-    std::array<QToolButton *, 2> LogPreviewBevel{};
-    std::array<QToolButton *, 4> MainBevel{};  // member 3 only
+    std::array<QToolButton *, 2> LogPreviewBevel {};
+    std::array<QToolButton *, 4> MainBevel {}; // member 3 only
     QLabel *VersionText = nullptr;
     QTimer *Timer1 = nullptr;
     PictureCanvas *Canvas1 = nullptr;

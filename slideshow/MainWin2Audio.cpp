@@ -42,9 +42,12 @@ void MainWin2::AddAudio(const FolderItem &movieFile)
                 else if (!(source = audio->SoundTrack(1)))
                     AddToQue(QStringLiteral("Audio file has no sound: ") + path);
                 else {
-                    const SoundSegment s = placer.place(source->Duration(), AudioBox->Cell(i, 1), AudioBox->Cell(i, 2));
-                    if (s.duration > 0 &&
-                        sound->InsertSoundTrackSegment(*source, s.sourceStart, s.duration, s.at, false, false) != 0)
+                    const SoundSegment s
+                        = placer.place(source->Duration(), AudioBox->Cell(i, 1), AudioBox->Cell(i, 2));
+                    if (s.duration > 0
+                        && sound->InsertSoundTrackSegment(
+                               *source, s.sourceStart, s.duration, s.at, false, false)
+                            != 0)
                         AddToQue(QStringLiteral("Audio file could not be added: ") + path);
                     if (placer.finished())
                         break;

@@ -55,8 +55,8 @@ void MainWin2::AddFolderAudio(const FolderItem &folder)
 void MainWin2::AudioIndividualButton_Action()
 {
     RunGuarded("Error in AudioIndividualButton", [this] {
-        const QString path = ui::Ui().openFile(QStringLiteral("Select an audio file"),
-                                               FileTypes::DialogFilters(QStringLiteral("anytype")));
+        const QString path = ui::Ui().openFile(
+            QStringLiteral("Select an audio file"), FileTypes::DialogFilters(QStringLiteral("anytype")));
         ChasingArrows1->show();
         if (!path.isEmpty())
             AddFileAudio(FolderItem(path));
@@ -86,7 +86,7 @@ void MainWin2::AudioDuplicateButton_Action()
         if (row < 0)
             return;
         ChasingArrows1->show();
-        DuplicateRow(*AudioBox, row);  // the selection stays on the row copied
+        DuplicateRow(*AudioBox, row); // the selection stays on the row copied
         ChasingArrows1->hide();
         MsgText->setText(QString());
     });
@@ -113,7 +113,7 @@ bool MainWin2::AudioBox_CellClick(int row, int)
         case rowediting::ClickStep::KeepSelection:
             return true;
         case rowediting::ClickStep::SaveThenLoadRow:
-            PreviewAudioSaveButton_Action();  // into the row selected before the click
+            PreviewAudioSaveButton_Action(); // into the row selected before the click
             break;
         case rowediting::ClickStep::LoadRow:
             break;
@@ -122,8 +122,8 @@ bool MainWin2::AudioBox_CellClick(int row, int)
         fAudioDuration->setText(AudioBox->Cell(row, 1));
         fAudioStart->setText(AudioBox->Cell(row, 2));
         const FolderItem file = AudioBox->CellTag(row, 0).value<FolderItem>();
-        const media::kit::MoviePtr movie =
-            file.isNull() || !file.Exists() ? nullptr : media::kit::OpenAsMovie(file.AbsolutePath());
+        const media::kit::MoviePtr movie
+            = file.isNull() || !file.Exists() ? nullptr : media::kit::OpenAsMovie(file.AbsolutePath());
         if (!movie) {
             // The page shows the clicked row's own values; the player and the
             // length show no other file.

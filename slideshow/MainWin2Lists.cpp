@@ -23,7 +23,9 @@ namespace {
 // Calls a function when a widget loses the keyboard focus.
 class FocusOutNotifier : public QObject {
 public:
-    FocusOutNotifier(QWidget *w, std::function<void()> f) : QObject(w), onFocusOut(std::move(f))
+    FocusOutNotifier(QWidget *w, std::function<void()> f)
+        : QObject(w)
+        , onFocusOut(std::move(f))
     {
         w->installEventFilter(this);
     }
@@ -61,8 +63,8 @@ void fill(ListBox &list, const QList<moviesettings::Row> &rows)
         const int r = list.AddRow(QString());
         // Any absolute path gives a file object, whether or not it is there
         // now (a disk that is not mounted keeps its rows and their paths).
-        list.SetCellTag(r, 0, QVariant::fromValue(row.path.startsWith(QLatin1Char('/')) ? FolderItem(row.path)
-                                                                                        : FolderItem()));
+        list.SetCellTag(r, 0,
+            QVariant::fromValue(row.path.startsWith(QLatin1Char('/')) ? FolderItem(row.path) : FolderItem()));
         for (int c = 0; c < row.cells.size() && c < list.columnCount(); ++c)
             list.SetCell(r, c, row.cells[c]);
     }
@@ -94,10 +96,11 @@ void MainWin2::attachListHandlers()
 
     // Watermarks
     WatermarkBox->setItemDelegate(new watermarklist::RowDelegate(
-        [this](QPainter &g, const QRect &cell, int row) { WatermarkBox_CellTextPaint(g, cell, row); }, WatermarkBox));
+        [this](QPainter &g, const QRect &cell, int row) { WatermarkBox_CellTextPaint(g, cell, row); },
+        WatermarkBox));
     WatermarkBox->setDragEnabled(false);
     connect(WatermarkBox, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { WatermarkBox_CellClick(row, column); });
+        [this](int row, int column) { WatermarkBox_CellClick(row, column); });
 
     // Audio
     new RowClickGate(*AudioBox, [this](int row, int column) { return AudioBox_CellClick(row, column); });
@@ -108,10 +111,12 @@ void MainWin2::attachListHandlers()
     connect(audioRemoveButton, &QToolButton::clicked, this, &MainWin2::audioRemoveButton_Action);
     connect(fAudioDuration, &QLineEdit::textChanged, this, &MainWin2::fAudioDuration_TextChange);
     connect(fAudioStart, &QLineEdit::textChanged, this, &MainWin2::fAudioStart_TextChange);
-    connect(PreviewAudioDurationButton, &QPushButton::clicked, this, &MainWin2::PreviewAudioDurationButton_Action);
+    connect(PreviewAudioDurationButton, &QPushButton::clicked, this,
+        &MainWin2::PreviewAudioDurationButton_Action);
     connect(PreviewAudioStartButton, &QPushButton::clicked, this, &MainWin2::PreviewAudioStartButton_Action);
     connect(PreviewAudioSaveButton, &QPushButton::clicked, this, &MainWin2::PreviewAudioSaveButton_Action);
-    connect(PreviewAudioCancelButton, &QPushButton::clicked, this, &MainWin2::PreviewAudioCancelButton_Action);
+    connect(
+        PreviewAudioCancelButton, &QPushButton::clicked, this, &MainWin2::PreviewAudioCancelButton_Action);
     player = NewAudioPlayer(MoviePlayer1);
 
     WatermarkBox_Open();
@@ -151,7 +156,7 @@ void MainWin2::Event_DropObject(const QList<FolderItem> &items)
 void MainWin2::FileNewMenu()
 {
     if (running)
-        return;  // the lists stay as they are while a movie is made
+        return; // the lists stay as they are while a movie is made
     RunGuarded("error in FileNewMenu", [this] {
         AudioBox->DeleteAllRows();
         ImageBox->DeleteAllRows();
@@ -166,11 +171,12 @@ void MainWin2::FileSaveMenu()
         ChasingArrows1->show();
         const QString text = moviesettings::BuildText(rowsOf(*ImageBox), rowsOf(*AudioBox));
         const QString path = ui::Ui().saveFile(QStringLiteral("Save the movie settings"),
-                                               QString::fromLatin1(moviesettings::kDefaultName),
-                                               FileTypes::DialogFilters(QStringLiteral("text")));
+            QString::fromLatin1(moviesettings::kDefaultName),
+            FileTypes::DialogFilters(QStringLiteral("text")));
         if (!path.isEmpty() && !moviesettings::WriteFile(path, text)) {
             ChasingArrows1->hide();
-            ui::Ui().showMessage(QStringLiteral("The movie settings could not be written to ") + path + QLatin1Char('.'));
+            ui::Ui().showMessage(
+                QStringLiteral("The movie settings could not be written to ") + path + QLatin1Char('.'));
         }
         ChasingArrows1->hide();
         MsgText->setText(QString());
@@ -182,16 +188,16 @@ void MainWin2::FileLoadMenu()
     if (running)
         return;
     RunGuarded("error in Load Button", [this] {
-        const QString path = ui::Ui().openFile(QStringLiteral("Load movie settings"),
-                                               FileTypes::DialogFilters(QStringLiteral("text")));
+        const QString path = ui::Ui().openFile(
+            QStringLiteral("Load movie settings"), FileTypes::DialogFilters(QStringLiteral("text")));
         if (path.isEmpty())
-            return;  // cancelled: both lists stay as they are
+            return; // cancelled: both lists stay as they are
         const std::optional<QString> text = moviesettings::ReadFile(path);
         if (!text)
             throw std::runtime_error("settings file unreadable");
         ChasingArrows1->show();
-        const moviesettings::Content content =
-            moviesettings::ParseText(*text, ImageBox->columnCount(), AudioBox->columnCount());
+        const moviesettings::Content content
+            = moviesettings::ParseText(*text, ImageBox->columnCount(), AudioBox->columnCount());
         fill(*ImageBox, content.pictures);
         fill(*AudioBox, content.audio);
         ChasingArrows1->hide();

@@ -1,9 +1,9 @@
 // The log and the hint line of the main window.
 
+#include "platform/ui/UiServices.h"
 #include "slideshow/Controls.h"
 #include "slideshow/LogLine.h"
 #include "slideshow/MainWin2.h"
-#include "platform/ui/UiServices.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -33,10 +33,14 @@ namespace {
 // empties the line when the pointer leaves.
 class HintFilter : public QObject {
 public:
-    HintFilter(QLabel *line, QObject *parent) : QObject(parent), status(line) {}
+    HintFilter(QLabel *line, QObject *parent)
+        : QObject(parent)
+        , status(line)
+    {
+    }
     void add(QWidget *w, const QString &text, bool redrawNow = false)
     {
-        hints.insert(w, {text, redrawNow});
+        hints.insert(w, { text, redrawNow });
         w->installEventFilter(this);
     }
 
@@ -88,7 +92,8 @@ void MainWin2::installHints()
     f->add(AudioDuplicateButton, QStringLiteral("Duplicate audio"));
     f->add(AudioIndividualButton, QStringLiteral("Add audio files"));
     f->add(AudioFolderButton, QStringLiteral("Add a folder of audio files"));
-    f->add(FadeDurtationText, QStringLiteral("Enter the amount of time for the fade to take place between frames"));
+    f->add(FadeDurtationText,
+        QStringLiteral("Enter the amount of time for the fade to take place between frames"));
     f->add(EffectPopup, QStringLiteral("Select the effect to use between frames"));
     f->add(BackgroundColorBox, QStringLiteral("The background color for the sides of images"));
     f->add(BackGroundButtonButton, QStringLiteral("Select a background color"));

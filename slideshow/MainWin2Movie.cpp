@@ -29,7 +29,11 @@ namespace {
 // The window as a movie run sees it.
 class WindowRunHost : public MovieRunHost {
 public:
-    explicit WindowRunHost(MainWin2 &w, const bool &cancel) : w(w), cancel(cancel) {}
+    explicit WindowRunHost(MainWin2 &w, const bool &cancel)
+        : w(w)
+        , cancel(cancel)
+    {
+    }
     void log(const QString &message) override { w.AddToQue(message); }
     void message(const QString &text) override { ui::Ui().showMessage(text); }
     void setProgress(int value, int maximum) override
@@ -66,7 +70,7 @@ private:
 void MainWin2::CreateButton_Action()
 {
     if (running)
-        return;  // one movie at a time
+        return; // one movie at a time
     try {
         if (ImageBox->ListCount() < 1) {
             AddToQue(QStringLiteral("No images loaded"));
@@ -99,8 +103,9 @@ void MainWin2::run()
     try {
         bar->show();
         bar->SetValue(-1);
-        const QString chosen = ui::Ui().saveFile(QStringLiteral("Save the movie as"), QStringLiteral("my Trelvane.mov"),
-                                                 {{QStringLiteral("QuickTime movie"), {QStringLiteral("*.mov")}}});
+        const QString chosen
+            = ui::Ui().saveFile(QStringLiteral("Save the movie as"), QStringLiteral("my Trelvane.mov"),
+                { { QStringLiteral("QuickTime movie"), { QStringLiteral("*.mov") } } });
         if (chosen.isEmpty()) {
             AddToQue(QStringLiteral("Cancelled"));
             bar->hide();
@@ -109,7 +114,10 @@ void MainWin2::run()
         const FolderItem destination(chosen);
 
         MovieRunOptions options;
-        options.effectCode = LocalEffects.at(EffectPopup->currentIndex());
+        const int effect = EffectPopup->currentIndex();
+        if (effect < 0 || effect >= LocalEffects.size())
+            throw std::out_of_range("no effect code for the chosen transition");
+        options.effectCode = LocalEffects.at(effect);
         options.showTime = ShowDurationText->text();
         options.fadeTime = FadeDurtationText->text();
         QList<PictureRow> rows;
@@ -117,7 +125,8 @@ void MainWin2::run()
             const QVariant tag = ImageBox->CellTag(r, 0);
             if (tag.isValid() && !tag.canConvert<FolderItem>())
                 throw std::runtime_error("cell tag is not a file");
-            rows.append({tag.value<FolderItem>(), ImageBox->Cell(r, 3), ImageBox->Cell(r, 1), ImageBox->Cell(r, 2)});
+            rows.append({ tag.value<FolderItem>(), ImageBox->Cell(r, 3), ImageBox->Cell(r, 1),
+                ImageBox->Cell(r, 2) });
         }
 
         WindowRunHost host(*this, cancelRequested);
@@ -140,8 +149,8 @@ void MainWin2::assemblerNextFile(int index, int count)
     repaint();
 }
 
-FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setupText, const QString &description1,
-                              const QString &description2)
+FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setupText,
+    const QString &description1, const QString &description2)
 {
     const double W = Val(widthfield->text());
     const double H = Val(heightfield->text());
@@ -217,7 +226,8 @@ PicturePtr MainWin2::ScalePicture(const PicturePtr &picture, int n)
         const QSize s = FitIntoSquare(picture->Width(), picture->Height(), n);
         PicturePtr result = NewPicture(s.width(), s.height());
         Graphics g(*result);
-        g.DrawPicture(*picture, QRect(0, 0, s.width(), s.height()), QRect(0, 0, picture->Width(), picture->Height()));
+        g.DrawPicture(
+            *picture, QRect(0, 0, s.width(), s.height()), QRect(0, 0, picture->Width(), picture->Height()));
         return result;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in scalepicture"));

@@ -76,8 +76,8 @@ void MainWin2::AddFolderImage(const FolderItem &folder)
 void MainWin2::ImgIndividualButton_Action()
 {
     try {
-        const QString path = ui::Ui().openFile(QStringLiteral("Select an image file"),
-                                               FileTypes::DialogFilters(QStringLiteral("any/Image")));
+        const QString path = ui::Ui().openFile(
+            QStringLiteral("Select an image file"), FileTypes::DialogFilters(QStringLiteral("any/Image")));
         ChasingArrows1->show();
         const FolderItem file(path);
         if (!path.isEmpty() && file.Exists()) {
@@ -139,7 +139,7 @@ void MainWin2::ImgRemoveButton_Action()
             return;
         ChasingArrows1->show();
         ImageBox->RemoveRow(row);
-        setPictureEditPending(false);  // edits on the page are dropped
+        setPictureEditPending(false); // edits on the page are dropped
         selectRow(*ImageBox, ImageBox->ListCount() - 1);
         CreatePreview();
         ChasingArrows1->hide();
@@ -154,7 +154,8 @@ void MainWin2::ImgRemoveButton_Action()
 void MainWin2::ImageBlankButton_Action()
 {
     RunGuarded("error in ImageBlankButton", [this] {
-        const std::optional<QColor> chosen = ui::Ui().selectColor(QColor(255, 0, 0), QStringLiteral("Select a Color"));
+        const std::optional<QColor> chosen
+            = ui::Ui().selectColor(QColor(255, 0, 0), QStringLiteral("Select a Color"));
         if (!chosen || !chosen->isValid())
             return;
         const QColor c = chosen->toRgb();
@@ -162,7 +163,8 @@ void MainWin2::ImageBlankButton_Action()
         const QString name = QStringLiteral("%1_%2_%3.jpeg").arg(c.red()).arg(c.green()).arg(c.blue());
         const QString path = QDir(ui::Ui().applicationFolder()).filePath(name);
         if (!SaveAsJPEGKit(slide, path, 88)) {
-            ui::Ui().showMessage(QStringLiteral("The colour slide could not be written to ") + path + QLatin1Char('.'));
+            ui::Ui().showMessage(
+                QStringLiteral("The colour slide could not be written to ") + path + QLatin1Char('.'));
             return;
         }
         ChasingArrows1->show();
@@ -181,8 +183,8 @@ void MainWin2::ImageBlankButton_Action()
 
 void MainWin2::setPicturePageUsable(bool usable)
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{fImageDesc1, fImageDesc2, fImageWMsettings,
-                                                       PreviewIMGSaveButton, PreviewImgCancelButton})
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             fImageDesc1, fImageDesc2, fImageWMsettings, PreviewIMGSaveButton, PreviewImgCancelButton })
         w->setEnabled(usable);
     if (!usable) {
         // A row that cannot be shown: nothing of another row stays on the
@@ -203,7 +205,7 @@ bool MainWin2::ImageBox_CellClick(int row, int)
         case rowediting::ClickStep::KeepSelection:
             return true;
         case rowediting::ClickStep::SaveThenLoadRow:
-            PreviewIMGSaveButton_Action();  // into the row selected before the click
+            PreviewIMGSaveButton_Action(); // into the row selected before the click
             break;
         case rowediting::ClickStep::LoadRow:
             break;

@@ -14,7 +14,7 @@
 void MainWin2::CreateCheckerbox()
 {
     RunGuarded("error in createcheckerbox",
-               [this] { CheckerBoxImage = watermarklist::CheckerBox(WatermarkBox->width()); });
+        [this] { CheckerBoxImage = watermarklist::CheckerBox(WatermarkBox->width()); });
 }
 
 void MainWin2::WatermarkBox_Open()
@@ -31,9 +31,9 @@ void MainWin2::WatermarkBox_CellTextPaint(QPainter &g, const QRect &cell, int ro
 {
     // Painting never shows a message: it comes back at every repaint.
     try {
-        if (!CheckerBoxImage || row < 0 || row >= WaterVars.SavedSetupList.size() ||
-            row >= WaterVars.SavedSetupListText.size())
-            return;  // no setup (any more) behind this row: an empty row
+        if (!CheckerBoxImage || row < 0 || row >= WaterVars.SavedSetupList.size()
+            || row >= WaterVars.SavedSetupListText.size())
+            return; // no setup (any more) behind this row: an empty row
         const int side = CheckerBoxImage->Width();
         const int width = WatermarkBox->width();
         const QString name = WaterVars.SavedSetupList[row];
@@ -41,14 +41,15 @@ void MainWin2::WatermarkBox_CellTextPaint(QPainter &g, const QRect &cell, int ro
         if (WatermarkBox->CellTag(row, 0).toString() != text)
             WatermarkBox->SetCellTag(row, 0, text);
         if (const PicturePtr thumb = watermarklist::RenderThumbnail(text, CheckerBoxImage))
-            g.drawImage(QRect(watermarklist::ThumbnailLeft(width, side), watermarklist::kThumbnailTop, side, side),
-                        DrawableImage(*thumb));
+            g.drawImage(
+                QRect(watermarklist::ThumbnailLeft(width, side), watermarklist::kThumbnailTop, side, side),
+                DrawableImage(*thumb));
         g.setFont(WatermarkBox->font());
         g.setPen(WatermarkBox->palette().color(QPalette::Text));
         const int top = watermarklist::kNameBaseline - g.fontMetrics().ascent();
         const int left = watermarklist::NameLeft(width, int(name.size()));
         g.drawText(QRect(left, top, watermarklist::NameWrapWidth(width), std::max(0, cell.height() - top)),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
     } catch (...) {
     }
 }

@@ -8,29 +8,29 @@ namespace movieoptions {
 
 namespace {
 
-constexpr std::array<Effect, kEffectCount> kEffects{{
-    {"blnd", "AlphaCompositor", "AlphaCompositor (blinds)"},
-    {"dslv", "CrossFade", "CrossFade (Dissolve)"},
-    {"chan", "ChannelComposite", "ChannelComposite"},
-    {"ckey", "ChromaKey", "ChromaKey"},
-    {"mplo", "Implode", "Implode"},
-    {"xplo", "Explode", "Explode"},
-    {"matt", "Gradient", "Gradient"},
-    {"push", "Push", "Push"},
-    {"slid", "Slide", "Slide"},
-    {"smpt", "Wipe", "Wipe"},
-    {"smp2", "Iris", "IrisT"},
-    {"smp3", "Radial", "Radial"},
-    {"smp4", "Matrix", "Matrix"},
-    {"zoom", "Zoom", "Zoom"},
-}};
+constexpr std::array<Effect, kEffectCount> kEffects { {
+    { "blnd", "AlphaCompositor", "AlphaCompositor (blinds)" },
+    { "dslv", "CrossFade", "CrossFade (Dissolve)" },
+    { "chan", "ChannelComposite", "ChannelComposite" },
+    { "ckey", "ChromaKey", "ChromaKey" },
+    { "mplo", "Implode", "Implode" },
+    { "xplo", "Explode", "Explode" },
+    { "matt", "Gradient", "Gradient" },
+    { "push", "Push", "Push" },
+    { "slid", "Slide", "Slide" },
+    { "smpt", "Wipe", "Wipe" },
+    { "smp2", "Iris", "IrisT" },
+    { "smp3", "Radial", "Radial" },
+    { "smp4", "Matrix", "Matrix" },
+    { "zoom", "Zoom", "Zoom" },
+} };
 
-constexpr std::array<SizeChoice, 4> kSizes{{
-    {"Extra Large", "Extra Large (1024x768)", "1024", "768"},
-    {"Large", "Large (800x600)", "800", "600"},
-    {"iPod Normal", "iPod (320x240)", "320", "240"},
-    {"Custom", "Custom", nullptr, nullptr},
-}};
+constexpr std::array<SizeChoice, 4> kSizes { {
+    { "Extra Large", "Extra Large (1024x768)", "1024", "768" },
+    { "Large", "Large (800x600)", "800", "600" },
+    { "iPod Normal", "iPod (320x240)", "320", "240" },
+    { "Custom", "Custom", nullptr, nullptr },
+} };
 
 } // namespace
 

@@ -39,7 +39,7 @@ constexpr int kDefaultSize = 1;
 struct SizeChoice {
     const char *button;
     const char *label;
-    const char *width;   // null for Custom: the custom fields decide
+    const char *width; // null for Custom: the custom fields decide
     const char *height;
 };
 const SizeChoice &sizeChoice(int index);

@@ -55,9 +55,10 @@ bool MovieRun::replaceFile(const QString &from, const QString &to)
     return QFileInfo(to).isFile();
 }
 
-bool MovieRun::make(const FolderItem &destination, const MovieRunOptions &options, const QList<PictureRow> &rows)
+bool MovieRun::make(
+    const FolderItem &destination, const MovieRunOptions &options, const QList<PictureRow> &rows)
 {
-    TempFiles temps;  // deleted on every way out, a failure included
+    TempFiles temps; // deleted on every way out, a failure included
     std::unique_ptr<EffectMovieAssembler> assembler = services.newAssembler(options.effectCode);
     const int timeScale = 600;
     assembler->setTimeScale(timeScale);

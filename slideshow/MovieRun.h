@@ -20,9 +20,9 @@ struct PictureRow {
 };
 
 struct MovieRunOptions {
-    QString effectCode;   // four-character code of the transition
-    QString showTime;     // seconds each picture is shown, as typed
-    QString fadeTime;     // seconds each transition lasts, as typed
+    QString effectCode; // four-character code of the transition
+    QString showTime; // seconds each picture is shown, as typed
+    QString fadeTime; // seconds each transition lasts, as typed
 };
 
 class MovieRunHost {
@@ -49,7 +49,11 @@ public:
 
 class MovieRun {
 public:
-    MovieRun(MovieRunHost &host, MovieServices &services) : host(host), services(services) {}
+    MovieRun(MovieRunHost &host, MovieServices &services)
+        : host(host)
+        , services(services)
+    {
+    }
 
     // Makes the movie at destination from the rows. True when the destination
     // now holds the new movie; on every other outcome it is as it was.

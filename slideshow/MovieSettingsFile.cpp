@@ -8,7 +8,7 @@ namespace moviesettings {
 QStringList SplitFields(const QString &text, const QString &separator)
 {
     if (separator.isEmpty())
-        return {text};
+        return { text };
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 

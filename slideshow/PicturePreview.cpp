@@ -33,7 +33,8 @@ PicturePtr FitPicture(const PicturePtr &picture, int side)
     const QSize s = FitIntoSquare(picture->Width(), picture->Height(), side);
     PicturePtr result = NewPicture(s.width(), s.height());
     Graphics g(*result);
-    g.DrawPicture(*picture, QRect(0, 0, s.width(), s.height()), QRect(0, 0, picture->Width(), picture->Height()));
+    g.DrawPicture(
+        *picture, QRect(0, 0, s.width(), s.height()), QRect(0, 0, picture->Width(), picture->Height()));
     return result;
 }
 
@@ -49,7 +50,7 @@ PicturePtr FitPictureOnBox(const PicturePtr &picture, int side, const QColor &ba
 }
 
 PicturePtr PreviewSquare(const PicturePtr &upright, const QString &setupText, const QString &description1,
-                         const QString &description2, const QColor &background, int side)
+    const QString &description2, const QColor &background, int side)
 {
     WaterVars.LoadFromStringXML(setupText);
     if (!description1.isEmpty())
@@ -70,14 +71,14 @@ void MainWin2::CreatePreview(const PicturePtr &picture)
             return;
         const FolderItem file = ImageBox->CellTag(row, 0).value<FolderItem>();
         if (file.isNull() || !file.Exists())
-            return;  // the canvas keeps what it shows
+            return; // the canvas keeps what it shows
         PicturePtr p = picture ? picture : OpenPictureChain(file.AbsolutePath());
         const int turns = WaterVars.GetOrientation(file, false);
         p = TurnUpright(p, turns);
         if (!p && turns >= 1 && turns <= 3)
             throw std::runtime_error("turn failed");
-        fImageCanvas->setBackdrop(PreviewSquare(p, rowediting::ExactText(fImageWMsettings), fImageDesc1->text(),
-                                                fImageDesc2->text(), BackgroundColorBox->FillColor()));
+        fImageCanvas->setBackdrop(PreviewSquare(p, rowediting::ExactText(fImageWMsettings),
+            fImageDesc1->text(), fImageDesc2->text(), BackgroundColorBox->FillColor()));
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in createPreview"));
     }

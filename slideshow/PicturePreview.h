@@ -28,4 +28,4 @@ PicturePtr FitPictureOnBox(const PicturePtr &picture, int side, const QColor &ba
 // design keeps them afterwards); text tags are drawn as typed. Null when the
 // renderer gave no picture (it reports that itself).
 PicturePtr PreviewSquare(const PicturePtr &upright, const QString &setupText, const QString &description1,
-                         const QString &description2, const QColor &background, int side = kPreviewSide);
+    const QString &description2, const QColor &background, int side = kPreviewSide);

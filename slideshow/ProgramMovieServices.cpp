@@ -1,12 +1,12 @@
 // The program's movie services: the plug-in's effect movie, driven through the
 // plug-in host, and the media engine's flatten.
 
-#include "slideshow/MovieServices.h"
 #include "platform/media/Flatten.h"
 #include "platform/media/MovieKit.h"
 #include "platform/pluginhost/Binding.h"
 #include "platform/pluginhost/EffectKits.h"
 #include "platform/ui/UiServices.h"
+#include "slideshow/MovieServices.h"
 
 namespace {
 

@@ -13,9 +13,9 @@ namespace rowediting {
 
 // What a row click does about the page's pending edit.
 enum class ClickStep {
-    LoadRow,         // nothing pending, or "Dont Save": load the clicked row
+    LoadRow, // nothing pending, or "Dont Save": load the clicked row
     SaveThenLoadRow, // "Save": write the page into the selected row, then load
-    KeepSelection,   // Cancel: the click is ignored, the edit stays
+    KeepSelection, // Cancel: the click is ignored, the edit stays
 };
 
 // The prompt for a pending edit on the picture page and on the audio page.

@@ -15,7 +15,10 @@ struct SoundSegment {
 class SoundPlacer {
 public:
     // movieSeconds: the movie's length in whole seconds.
-    explicit SoundPlacer(int movieSeconds) : length(movieSeconds) {}
+    explicit SoundPlacer(int movieSeconds)
+        : length(movieSeconds)
+    {
+    }
 
     // The piece of the next row: trackSeconds is the length of the file's first
     // sound track, durationCell and startCell the row's texts ("*", a number, or

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-PagePanel::PagePanel(int pageCount, QWidget *parent) : QWidget(parent)
+PagePanel::PagePanel(int pageCount, QWidget *parent)
+    : QWidget(parent)
 {
     for (int i = 0; i < pageCount; ++i) {
         auto *p = new QWidget(this);
@@ -31,7 +32,8 @@ void PagePanel::layoutPages()
         p->setGeometry(0, 0, width(), height());
 }
 
-TabPanel::TabPanel(const QStringList &tabNames, QWidget *parent) : PagePanel(int(tabNames.size()), parent)
+TabPanel::TabPanel(const QStringList &tabNames, QWidget *parent)
+    : PagePanel(int(tabNames.size()), parent)
 {
     frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);

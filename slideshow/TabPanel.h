@@ -18,7 +18,7 @@ public:
     QWidget *page(int index) const { return pages.value(index); }
     int pageCount() const { return int(pages.size()); }
     // Where the pages begin inside the panel.
-    virtual QPoint pageOrigin() const { return {0, 0}; }
+    virtual QPoint pageOrigin() const { return { 0, 0 }; }
 
     // Gives the pages the panel's page area now (also done on every resize).
     virtual void layoutPages();
@@ -34,7 +34,7 @@ public:
     TabPanel(const QStringList &tabNames, QWidget *parent = nullptr);
 
     void setValue(int index) { tabs->setCurrentIndex(index); }
-    QPoint pageOrigin() const override { return {0, tabRowHeight}; }
+    QPoint pageOrigin() const override { return { 0, tabRowHeight }; }
     // Called after the current tab changed, by the user or by code.
     std::function<void()> onChange;
 

@@ -14,19 +14,32 @@ namespace {
 // The installed UI services with modal messages held back.
 class QuietUi : public ui::UiServices {
 public:
-    QuietUi() : inner(ui::Ui()) { previous = ui::installUi(this); }
+    QuietUi()
+        : inner(ui::Ui())
+    {
+        previous = ui::installUi(this);
+    }
     ~QuietUi() override { ui::installUi(previous); }
 
-    void showMessage(const QString &) override {}
+    void showMessage(const QString &) override { }
     ui::PromptAnswer prompt(const ui::PromptSpec &spec) override { return inner.prompt(spec); }
-    QString openFile(const QString &t, const QList<ui::FileFilter> &f) override { return inner.openFile(t, f); }
-    QStringList openFiles(const QString &t, const QList<ui::FileFilter> &f) override { return inner.openFiles(t, f); }
+    QString openFile(const QString &t, const QList<ui::FileFilter> &f) override
+    {
+        return inner.openFile(t, f);
+    }
+    QStringList openFiles(const QString &t, const QList<ui::FileFilter> &f) override
+    {
+        return inner.openFiles(t, f);
+    }
     QString saveFile(const QString &t, const QString &n, const QList<ui::FileFilter> &f) override
     {
         return inner.saveFile(t, n, f);
     }
     QString selectFolder(const QString &t) override { return inner.selectFolder(t); }
-    std::optional<QColor> selectColor(const QColor &c, const QString &t) override { return inner.selectColor(c, t); }
+    std::optional<QColor> selectColor(const QColor &c, const QString &t) override
+    {
+        return inner.selectColor(c, t);
+    }
     bool openUrl(const QString &u) override { return inner.openUrl(u); }
     bool openFolder(const QString &p) override { return inner.openFolder(p); }
     QDateTime now() override { return inner.now(); }
@@ -85,7 +98,9 @@ void FillRows(ListBox &list, const QStringList &names, const QStringList &texts)
     }
 }
 
-RowDelegate::RowDelegate(PaintRow paintRow, QObject *parent) : QStyledItemDelegate(parent), paintRow(std::move(paintRow))
+RowDelegate::RowDelegate(PaintRow paintRow, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , paintRow(std::move(paintRow))
 {
 }
 

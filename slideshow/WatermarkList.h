@@ -38,7 +38,8 @@ class RowDelegate : public QStyledItemDelegate {
 public:
     using PaintRow = std::function<void(QPainter &painter, const QRect &cell, int row)>;
     RowDelegate(PaintRow paintRow, QObject *parent);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     PaintRow paintRow;

@@ -85,7 +85,7 @@ void TestAudioList::addFiles()
     w->AudioBox->selectRow(0);
     ui().openFileAnswers.enqueue(wav("b.wav"));
     w->AudioIndividualButton->click();
-    QCOMPARE(column(0), (QStringList{"s0.wav", "b.wav"}));
+    QCOMPARE(column(0), (QStringList { "s0.wav", "b.wav" }));
     QCOMPARE(w->AudioBox->Cell(1, 1), QStringLiteral("*"));
     QCOMPARE(w->AudioBox->Cell(1, 2), QStringLiteral("*"));
     QCOMPARE(w->AudioBox->CellTag(1, 0).value<FolderItem>().AbsolutePath(), sounds.filePath("b.wav"));
@@ -94,11 +94,11 @@ void TestAudioList::addFiles()
 
     fx->clearLog();
     fixtures::writeText(sounds.filePath("notes.txt"), "words");
-    w->AddFileAudio(FolderItem(sounds.filePath("notes.txt")));   // looked at, refused
-    w->AddFileAudio(FolderItem(sounds.filePath("missing.wav")));  // not even looked at
+    w->AddFileAudio(FolderItem(sounds.filePath("notes.txt"))); // looked at, refused
+    w->AddFileAudio(FolderItem(sounds.filePath("missing.wav"))); // not even looked at
     QCOMPARE(w->AudioBox->ListCount(), 2);
-    QCOMPARE(fx->logMessages(), QStringList{"adding audio file"});
-    w->AudioIndividualButton->click();  // cancelled
+    QCOMPARE(fx->logMessages(), QStringList { "adding audio file" });
+    w->AudioIndividualButton->click(); // cancelled
     QCOMPARE(w->AudioBox->ListCount(), 2);
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(w->MsgText->text(), QString());
@@ -116,16 +116,17 @@ void TestAudioList::addFolder()
     fixtures::writeText(sounds.filePath("c.txt"), "x");
     QVERIFY(QFile::link(sounds.path(), sounds.filePath("loop")));
     w->AddFolderAudio(FolderItem(sounds.path()));
-    QCOMPARE(column(0), (QStringList{"inner.wav", "b.wav"}));
-    QCOMPARE(fx->logMessages(), (QStringList{"adding audio folder", "adding audio folder", "adding audio file",
-                                             "adding audio file", "adding audio file"}));
+    QCOMPARE(column(0), (QStringList { "inner.wav", "b.wav" }));
+    QCOMPARE(fx->logMessages(),
+        (QStringList { "adding audio folder", "adding audio folder", "adding audio file", "adding audio file",
+            "adding audio file" }));
     QVERIFY(ui().messages.isEmpty());
 }
 
 void TestAudioList::folderButton()
 {
     addRows(2);
-    w->AudioFolderButton->click();  // cancelled: the first row is selected all the same
+    w->AudioFolderButton->click(); // cancelled: the first row is selected all the same
     QCOMPARE(w->AudioBox->ListCount(), 2);
     QCOMPARE(w->AudioBox->ListIndex(), 0);
     QVERIFY(w->ChasingArrows1->isHidden());
@@ -136,7 +137,7 @@ void TestAudioList::folderButton()
 void TestAudioList::duplicateAndRemove()
 {
     addRows(3);
-    w->AudioDuplicateButton->click();  // none selected: nothing
+    w->AudioDuplicateButton->click(); // none selected: nothing
     w->audioRemoveButton->click();
     QCOMPARE(w->AudioBox->ListCount(), 3);
     w->AudioBox->SetCell(1, 2, "4.5");
@@ -156,12 +157,12 @@ void TestAudioList::removeLeavesNoSelection()
     WindowFixture::clickRow(w->AudioBox, 1);
     w->fAudioDuration->setText("99");
     w->audioRemoveButton->click();
-    QCOMPARE(column(0), (QStringList{"s0.wav", "s2.wav"}));
+    QCOMPARE(column(0), (QStringList { "s0.wav", "s2.wav" }));
     QCOMPARE(w->AudioBox->ListIndex(), -1);
-    QCOMPARE(w->fAudioFileName->text(), QStringLiteral("s1.wav"));  // the page as it was
+    QCOMPARE(w->fAudioFileName->text(), QStringLiteral("s1.wav")); // the page as it was
     QVERIFY(w->PreviewAudioISDirty);
-    w->PreviewAudioSaveButton->click();  // no row selected: nothing is written
-    QCOMPARE(column(1), (QStringList{"10", "12"}));
+    w->PreviewAudioSaveButton->click(); // no row selected: nothing is written
+    QCOMPARE(column(1), (QStringList { "10", "12" }));
     QVERIFY(w->PreviewAudioISDirty);
 }
 
@@ -189,12 +190,12 @@ void TestAudioList::rowClickAndUseCurrent()
     QCOMPARE(w->fAudioStart->text(), QStringLiteral("0.5"));
     QCOMPARE(w->fAudioDuration->text(), QStringLiteral("1.5"));
     QVERIFY(w->PreviewAudioISDirty && w->isWindowModified());
-    QCOMPARE(w->AudioBox->Cell(1, 2), QStringLiteral("*"));  // the row waits for Save
+    QCOMPARE(w->AudioBox->Cell(1, 2), QStringLiteral("*")); // the row waits for Save
     w->PreviewAudioCancelButton->click();
     QCOMPARE(w->fAudioStart->text(), QStringLiteral("*"));
     QVERIFY(!w->PreviewAudioISDirty);
 
-    w->fAudioDuration->setText("abc");  // never refused
+    w->fAudioDuration->setText("abc"); // never refused
     w->fAudioStart->setText("0.5");
     w->PreviewAudioSaveButton->click();
     QCOMPARE(w->AudioBox->Cell(1, 1), QStringLiteral("abc"));
@@ -262,7 +263,7 @@ void TestAudioList::failedRowClick()
         w->AudioBox->SetCellTag(1, 0, QVariant());
     WindowFixture::clickRow(w->AudioBox, 0);
     WindowFixture::clickRow(w->AudioBox, 1);
-    QCOMPARE(ui().messages, QStringList{"error in AudioBox.Celcllick"});
+    QCOMPARE(ui().messages, QStringList { "error in AudioBox.Celcllick" });
     QCOMPARE(w->AudioBox->ListIndex(), 1);
     // The page shows the clicked row's own values and no other file's.
     QCOMPARE(w->fAudioFileName->text(), QStringLiteral("s1.wav"));

@@ -44,16 +44,16 @@ void TestListRows::folderWalkOrderAndSkips()
 {
     QTemporaryDir dir;
     const QDir d(dir.path());
-    for (const char *name : {"b.jpg", "A.jpg", "a.jpg", "c.txt", ".hidden.jpg"})
+    for (const char *name : { "b.jpg", "A.jpg", "a.jpg", "c.txt", ".hidden.jpg" })
         QFile(d.filePath(name)).open(QIODevice::WriteOnly);
     d.mkdir("Sub");
     d.mkdir(".hiddenfolder");
-    QVERIFY(QFile::link(d.path(), d.filePath("loop")));          // a link to a folder: never entered
-    QVERIFY(QFile::link(d.filePath("b.jpg"), d.filePath("z.jpg")));  // a link to a file: the file
+    QVERIFY(QFile::link(d.path(), d.filePath("loop"))); // a link to a folder: never entered
+    QVERIFY(QFile::link(d.filePath("b.jpg"), d.filePath("z.jpg"))); // a link to a file: the file
     QStringList got;
     for (const FolderItem &item : FolderEntries(FolderItem(d.path())))
         got << item.Name();
-    QCOMPARE(got, (QStringList{"A.jpg", "a.jpg", "b.jpg", "c.txt", "Sub", "z.jpg"}));
+    QCOMPARE(got, (QStringList { "A.jpg", "a.jpg", "b.jpg", "c.txt", "Sub", "z.jpg" }));
 }
 
 void TestListRows::folderWalkMissingFolder()
@@ -65,7 +65,7 @@ void TestListRows::folderWalkMissingFolder()
 
 void TestListRows::duplicate()
 {
-    ListBox list({"Name", "Description1", "Description2", "WMsettings"});
+    ListBox list({ "Name", "Description1", "Description2", "WMsettings" });
     fillRows(list, 5);
     list.SetCell(1, 3, "<W1Text>x</W1Text>\r");
     const int copy = DuplicateRow(list, 1);
@@ -83,18 +83,18 @@ void TestListRows::move_data()
     QTest::addColumn<int>("before");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<int>("selected");
-    QTest::newRow("first to end") << 0 << 4 << QStringList{"r1", "r2", "r3", "r0"} << 3;
-    QTest::newRow("last to top") << 3 << 0 << QStringList{"r3", "r0", "r1", "r2"} << 0;
-    QTest::newRow("down one") << 1 << 3 << QStringList{"r0", "r2", "r1", "r3"} << 2;
-    QTest::newRow("onto itself") << 2 << 2 << QStringList{"r0", "r1", "r2", "r3"} << 2;
-    QTest::newRow("just below itself") << 2 << 3 << QStringList{"r0", "r1", "r2", "r3"} << 2;
+    QTest::newRow("first to end") << 0 << 4 << QStringList { "r1", "r2", "r3", "r0" } << 3;
+    QTest::newRow("last to top") << 3 << 0 << QStringList { "r3", "r0", "r1", "r2" } << 0;
+    QTest::newRow("down one") << 1 << 3 << QStringList { "r0", "r2", "r1", "r3" } << 2;
+    QTest::newRow("onto itself") << 2 << 2 << QStringList { "r0", "r1", "r2", "r3" } << 2;
+    QTest::newRow("just below itself") << 2 << 3 << QStringList { "r0", "r1", "r2", "r3" } << 2;
 }
 
 void TestListRows::move()
 {
     QFETCH(int, from);
     QFETCH(int, before);
-    ListBox list({"Name", "Description1"});
+    ListBox list({ "Name", "Description1" });
     fillRows(list, 4);
     QTEST(MoveRow(list, from, before), "selected");
     QTEST(names(list), "order");
@@ -109,7 +109,7 @@ void TestListRows::move()
 
 void TestListRows::clickGate()
 {
-    ListBox list({"Name", "Description1"});
+    ListBox list({ "Name", "Description1" });
     list.resize(300, 300);
     fillRows(list, 3);
     list.show();
@@ -123,12 +123,12 @@ void TestListRows::clickGate()
     });
     const QPoint row1 = list.visualItemRect(list.item(1, 0)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row1);
-    QCOMPARE(seen, QList<int>{1});
-    QCOMPARE(list.ListIndex(), -1);  // kept
+    QCOMPARE(seen, QList<int> { 1 });
+    QCOMPARE(list.ListIndex(), -1); // kept
     keep = false;
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, row1);
     QCOMPARE(list.ListIndex(), 1);
-    QCOMPARE(selectedWhenSeen, (QList<int>{-1, -1}));  // the handler runs before the list moves
+    QCOMPARE(selectedWhenSeen, (QList<int> { -1, -1 })); // the handler runs before the list moves
     // Below the last row: no row, no handler.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, QPoint(5, list.viewport()->height() - 3));
     QCOMPARE(seen.size(), 2);
@@ -136,7 +136,7 @@ void TestListRows::clickGate()
 
 void TestListRows::keysGoThroughGate()
 {
-    ListBox list({"Name"});
+    ListBox list({ "Name" });
     fillRows(list, 3);
     QList<int> seen;
     bool keep = false;
@@ -150,15 +150,15 @@ void TestListRows::keysGoThroughGate()
     keep = true;
     QTest::keyClick(&list, Qt::Key_End);
     QCOMPARE(list.ListIndex(), 1);
-    QTest::keyClick(&list, Qt::Key_R);  // typing to search moves nothing
+    QTest::keyClick(&list, Qt::Key_R); // typing to search moves nothing
     QTest::keyClick(&list, Qt::Key_Space);
     QCOMPARE(list.ListIndex(), 1);
-    QCOMPARE(seen, (QList<int>{1, 2}));
+    QCOMPARE(seen, (QList<int> { 1, 2 }));
 }
 
 void TestListRows::dropTarget()
 {
-    ListBox list({"Name"});
+    ListBox list({ "Name" });
     list.resize(300, 400);
     fillRows(list, 3);
     list.show();

@@ -10,9 +10,9 @@
 #include "slideshow/RowEditing.h"
 
 #include <QJsonArray>
-#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,8 +37,8 @@ void TestListsWorkflow::initTestCase()
 namespace {
 bool nearColour(const QColor &c, int r, int g, int b, int tolerance = 40)
 {
-    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
-           std::abs(c.blue() - b) <= tolerance;
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
+        && std::abs(c.blue() - b) <= tolerance;
 }
 } // namespace
 
@@ -69,7 +69,7 @@ void TestListsWorkflow::wholeSession()
     WaterVars.W2Text.clear();
 
     MainWin2 *w = fx.open();
-    w->WatermarkBox->clearSelection();  // pictures come in without a watermark
+    w->WatermarkBox->clearSelection(); // pictures come in without a watermark
     w->TabPanel1->setValue(2);
     ui.folderAnswers.enqueue(shoot.path());
     w->ImgFolderButton->click();
@@ -116,7 +116,7 @@ void TestListsWorkflow::wholeSession()
     QCOMPARE(w->ImageBox->Cell(0, 1), QStringLiteral("Ana & Ben"));
     QCOMPARE(w->ImageBox->Cell(1, 3), setup);
     QCOMPARE(w->AudioBox->Cell(0, 2), QStringLiteral("1"));
-    w->SizeRadio[2]->click();  // 320 x 240
+    w->SizeRadio[2]->click(); // 320 x 240
     w->ShowDurationText->setText("2");
     w->FadeDurtationText->setText("0.5");
     const QString movie = QDir(fx.tempFolder()).filePath("my Trelvane.mov");
@@ -126,20 +126,20 @@ void TestListsWorkflow::wholeSession()
     QVERIFY(fx.logMessages().contains("Finished Cleanup"));
 
     // 3 x 2 s of pictures and 2 x 0.5 s of transitions; 3 s of sound.
-    const testtools::ToolResult probe =
-        testtools::run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,width,height,duration", "-of",
-                                   "json", movie});
+    const testtools::ToolResult probe = testtools::run("ffprobe",
+        { "-v", "error", "-show_entries", "stream=codec_type,width,height,duration", "-of", "json", movie });
     QVERIFY2(probe.ok(), probe.err.constData());
     QMap<QString, QJsonObject> streams;
     for (const QJsonValue &s : QJsonDocument::fromJson(probe.out).object()["streams"].toArray())
         streams[s.toObject()["codec_type"].toString()] = s.toObject();
     QCOMPARE(streams["video"]["width"].toInt(), 320);
     QCOMPARE(streams["video"]["height"].toInt(), 240);
-    QVERIFY2(std::abs(streams["video"]["duration"].toString().toDouble() - 7.0) < 0.05, probe.out.constData());
+    QVERIFY2(
+        std::abs(streams["video"]["duration"].toString().toDouble() - 7.0) < 0.05, probe.out.constData());
     QVERIFY(streams.contains("audio"));
     // Sound in the first 3 seconds, silence after them.
-    const testtools::ToolResult pcm =
-        testtools::run("ffmpeg", {"-v", "error", "-i", movie, "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+    const testtools::ToolResult pcm = testtools::run(
+        "ffmpeg", { "-v", "error", "-i", movie, "-f", "s16le", "-ac", "1", "-ar", "8000", "-" });
     QVERIFY(pcm.ok());
     auto loudness = [&](double from, double to) {
         const auto *samples = reinterpret_cast<const qint16 *>(pcm.out.constData());
@@ -159,8 +159,9 @@ void TestListsWorkflow::wholeSession()
     // The first frame shown from a time on (a still is one frame that lasts).
     auto frameFrom = [&](const QString &seconds) {
         const QString png = QDir(fx.tempFolder()).filePath("frame.png");
-        testtools::run("ffmpeg", {"-v", "error", "-y", "-i", movie, "-vf", "select=gte(t\\," + seconds + ")",
-                                  "-vsync", "passthrough", "-frames:v", "1", png});
+        testtools::run("ffmpeg",
+            { "-v", "error", "-y", "-i", movie, "-vf", "select=gte(t\\," + seconds + ")", "-vsync",
+                "passthrough", "-frames:v", "1", png });
         QImage img(png);
         QFile::remove(png);
         return img;

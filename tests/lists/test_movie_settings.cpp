@@ -34,16 +34,17 @@ const QString kSetup = QStringLiteral("<W1Text>\xC2\xA9 Ana</W1Text>\r<W1Size>24
 
 void TestMovieSettings::exactBytes()
 {
-    const QList<Row> pictures{
-        {"/photos/a b.jpg", {"a b.jpg", "Sunset", "", kSetup}},
-        {"/photos/gone.png", {"gone.png", "", "Two", ""}},
+    const QList<Row> pictures {
+        { "/photos/a b.jpg", { "a b.jpg", "Sunset", "", kSetup } },
+        { "/photos/gone.png", { "gone.png", "", "Two", "" } },
     };
-    const QList<Row> audio{{"/music/song.mp3", {"song.mp3", "30", "12.5"}}};
-    const QByteArray expected = QByteArray("/photos/a b.jpg..'..a b.jpg..'..Sunset..'....'..") + kSetup.toUtf8() +
-        "..'..\n"
-        "/photos/gone.png..'..gone.png..'....'..Two..'....'..\n"
-        "*****************\n"
-        "/music/song.mp3..'..song.mp3..'..30..'..12.5..'..\n";
+    const QList<Row> audio { { "/music/song.mp3", { "song.mp3", "30", "12.5" } } };
+    const QByteArray expected = QByteArray("/photos/a b.jpg..'..a b.jpg..'..Sunset..'....'..")
+        + kSetup.toUtf8()
+        + "..'..\n"
+          "/photos/gone.png..'..gone.png..'....'..Two..'....'..\n"
+          "*****************\n"
+          "/music/song.mp3..'..song.mp3..'..30..'..12.5..'..\n";
     QCOMPARE(moviesettings::BuildText(pictures, audio).toUtf8(), expected);
 }
 
@@ -56,13 +57,14 @@ void TestMovieSettings::emptyLists()
 
 void TestMovieSettings::roundTrip()
 {
-    const QList<Row> pictures{
-        {"/p/1.jpg", {"1.jpg", "d1", "d2", kSetup}},
-        {"/p/1.jpg", {"1.jpg", "", "", ""}},
-        {"", {"lost.jpg", "x", "", ""}},  // a row with no file keeps its texts
+    const QList<Row> pictures {
+        { "/p/1.jpg", { "1.jpg", "d1", "d2", kSetup } }, { "/p/1.jpg", { "1.jpg", "", "", "" } },
+        { "", { "lost.jpg", "x", "", "" } }, // a row with no file keeps its texts
     };
-    const QList<Row> audio{{"/a/x.wav", {"x.wav", "*", "*"}}, {"/a/y.wav", {"y.wav", "abc", "-3"}}};
-    const moviesettings::Content c = moviesettings::ParseText(moviesettings::BuildText(pictures, audio), 4, 3);
+    const QList<Row> audio { { "/a/x.wav", { "x.wav", "*", "*" } },
+        { "/a/y.wav", { "y.wav", "abc", "-3" } } };
+    const moviesettings::Content c
+        = moviesettings::ParseText(moviesettings::BuildText(pictures, audio), 4, 3);
     QCOMPARE(c.pictures, pictures);
     QCOMPARE(c.audio, audio);
 }
@@ -75,21 +77,22 @@ void TestMovieSettings::loading_data()
     const QList<Row> none;
     QTest::newRow("blank lines between pictures")
         << "/a.jpg..'..a.jpg..'..1..'..2..'..s..'..\n\n   \n/b.jpg..'..b.jpg..'..\n*****************\n"
-        << QList<Row>{{"/a.jpg", {"a.jpg", "1", "2", "s"}}, {"/b.jpg", {"b.jpg", "", "", ""}}} << none;
+        << QList<Row> { { "/a.jpg", { "a.jpg", "1", "2", "s" } }, { "/b.jpg", { "b.jpg", "", "", "" } } }
+        << none;
     QTest::newRow("path and separator only")
         << "/only.jpg..'..\n*****************\n/s.wav..'..\n"
-        << QList<Row>{{"/only.jpg", {"", "", "", ""}}} << QList<Row>{{"/s.wav", {"", "", ""}}};
+        << QList<Row> { { "/only.jpg", { "", "", "", "" } } } << QList<Row> { { "/s.wav", { "", "", "" } } };
     QTest::newRow("no asterisk line: all pictures")
         << "/a.jpg..'..a..'..\n/b.wav..'..b..'..\n"
-        << QList<Row>{{"/a.jpg", {"a", "", "", ""}}, {"/b.wav", {"b", "", "", ""}}} << none;
+        << QList<Row> { { "/a.jpg", { "a", "", "", "" } }, { "/b.wav", { "b", "", "", "" } } } << none;
     QTest::newRow("separator inside a description shifts the columns")
         << "/a.jpg..'..a.jpg..'..x..'..y..'..z..'..setup..'..\n*****************\n"
-        << QList<Row>{{"/a.jpg", {"a.jpg", "x", "y", "z"}}} << none;
+        << QList<Row> { { "/a.jpg", { "a.jpg", "x", "y", "z" } } } << none;
     QTest::newRow("text after a second asterisk line is ignored")
         << "*****************\n/s.wav..'..s..'..1..'..2..'..\n*****************\n/t.wav..'..t..'..\n"
-        << none << QList<Row>{{"/s.wav", {"s", "1", "2"}}};
-    QTest::newRow("last line without line end")
-        << "*****************\n/s.wav..'..s..'..1..'..2..'.." << none << QList<Row>{{"/s.wav", {"s", "1", "2"}}};
+        << none << QList<Row> { { "/s.wav", { "s", "1", "2" } } };
+    QTest::newRow("last line without line end") << "*****************\n/s.wav..'..s..'..1..'..2..'.." << none
+                                                << QList<Row> { { "/s.wav", { "s", "1", "2" } } };
     QTest::newRow("empty file") << "" << none << none;
 }
 
@@ -107,18 +110,19 @@ void TestMovieSettings::fields()
     QCOMPARE(moviesettings::NthField("a..'..b", "..'..", 3), QString());
     QCOMPARE(moviesettings::NthField("abc", "..'..", 1), QStringLiteral("abc"));
     // Found from the left without overlap.
-    QCOMPARE(moviesettings::SplitFields("x..'....'..y", "..'.."), (QStringList{"x", "", "y"}));
+    QCOMPARE(moviesettings::SplitFields("x..'....'..y", "..'.."), (QStringList { "x", "", "y" }));
 }
 
 void TestMovieSettings::lineFeedsInsideCells()
 {
     // A setup whose comment holds two lines stays one row.
     const QString setup = QStringLiteral("<nonvisual_comment>line 1\nline 2\r\nline 3</nonvisual_comment>\r");
-    const QString text = moviesettings::BuildText({{"/p/a.jpg", {"a.jpg", "", "", setup}}}, {});
+    const QString text = moviesettings::BuildText({ { "/p/a.jpg", { "a.jpg", "", "", setup } } }, {});
     QCOMPARE(text.count('\n'), 2);
     const moviesettings::Content c = moviesettings::ParseText(text, 4, 3);
     QCOMPARE(c.pictures.size(), 1);
-    QCOMPARE(c.pictures[0].cells[3], QStringLiteral("<nonvisual_comment>line 1\rline 2\rline 3</nonvisual_comment>\r"));
+    QCOMPARE(c.pictures[0].cells[3],
+        QStringLiteral("<nonvisual_comment>line 1\rline 2\rline 3</nonvisual_comment>\r"));
 }
 
 void TestMovieSettings::writeReplacesThroughRename()
@@ -131,7 +135,7 @@ void TestMovieSettings::writeReplacesThroughRename()
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\xC3\xA9t\xC3\xA9\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"MyMovie_settings.txt"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "MyMovie_settings.txt" });
 }
 
 void TestMovieSettings::writeFailsWithoutHarm()

@@ -49,7 +49,7 @@ private slots:
 private:
     std::unique_ptr<WindowFixture> fx;
     MainWin2 *w = nullptr;
-    QString pics;  // a folder of pictures for the test
+    QString pics; // a folder of pictures for the test
 
     QString picture(const QString &name, const QColor &c = Qt::red, int width = 64, int height = 48)
     {
@@ -100,17 +100,17 @@ void TestPictureList::folderWalk()
     QVERIFY(testtools::makeImage(root.filePath("b_sub/inner.gif"), 40, 30, "xc:blue"));
     fixtures::writeImage(root.filePath(".hidden_sub/x.png"), 40, 30, Qt::blue);
     fixtures::writeText(root.filePath("notes.txt"), "not a picture");
-    QVERIFY(QFile::link(root.path(), root.filePath("loop")));  // a folder that contains itself
+    QVERIFY(QFile::link(root.path(), root.filePath("loop"))); // a folder that contains itself
     QVERIFY(QFile::link(root.filePath("a.jpg"), root.filePath("z_link.jpg")));
 
     w->AddFolderImage(FolderItem(root.path()));
-    QCOMPARE(column(0), (QStringList{"a.jpg", "inner.gif", "c.png", "z_link.jpg"}));
-    QCOMPARE(fx->logMessages(), (QStringList{"adding image folder", "adding image file", "adding image folder",
-                                             "adding image file", "adding image file", "adding image file",
-                                             "adding image file"}));
+    QCOMPARE(column(0), (QStringList { "a.jpg", "inner.gif", "c.png", "z_link.jpg" }));
+    QCOMPARE(fx->logMessages(),
+        (QStringList { "adding image folder", "adding image file", "adding image folder", "adding image file",
+            "adding image file", "adding image file", "adding image file" }));
     QCOMPARE(w->ImageBox->CellTag(1, 0).value<FolderItem>().AbsolutePath(), root.filePath("b_sub/inner.gif"));
     QVERIFY(ui().messages.isEmpty());
-    QCOMPARE(w->ImageBox->ListIndex(), -1);  // a walk leaves the selection alone
+    QCOMPARE(w->ImageBox->ListIndex(), -1); // a walk leaves the selection alone
 }
 
 void TestPictureList::newRowTakesSelectedSetup()
@@ -127,10 +127,10 @@ void TestPictureList::newRowTakesSelectedSetup()
 
     const QString file = picture("a.png");
     w->AddFileImage(FolderItem(file));
-    w->AddFileImage(FolderItem(file));  // the same file twice: two rows
-    QCOMPARE(column(3), (QStringList{text0, text0}));
+    w->AddFileImage(FolderItem(file)); // the same file twice: two rows
+    QCOMPARE(column(3), (QStringList { text0, text0 }));
     w->WatermarkBox->selectRow(2);
-    QCOMPARE(w->ImageBox->Cell(0, 3), text0);  // rows keep their copy
+    QCOMPARE(w->ImageBox->Cell(0, 3), text0); // rows keep their copy
     w->AddFileImage(FolderItem(file));
     QCOMPARE(w->ImageBox->Cell(2, 3), text2);
 
@@ -152,13 +152,14 @@ void TestPictureList::duplicateAndRemove_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("selectedAfter");
     QTest::newRow("duplicate second of five")
-        << "duplicate" << 5 << 1 << QStringList{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p1.png"} << 5;
+        << "duplicate" << 5 << 1 << QStringList { "p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p1.png" }
+        << 5;
     QTest::newRow("duplicate, none selected")
-        << "duplicate" << 2 << -1 << QStringList{"p0.png", "p1.png"} << -1;
+        << "duplicate" << 2 << -1 << QStringList { "p0.png", "p1.png" } << -1;
     QTest::newRow("remove middle selects last")
-        << "remove" << 3 << 1 << QStringList{"p0.png", "p2.png"} << 1;
-    QTest::newRow("remove only row") << "remove" << 1 << 0 << QStringList{} << -1;
-    QTest::newRow("remove, none selected") << "remove" << 2 << -1 << QStringList{"p0.png", "p1.png"} << -1;
+        << "remove" << 3 << 1 << QStringList { "p0.png", "p2.png" } << 1;
+    QTest::newRow("remove only row") << "remove" << 1 << 0 << QStringList {} << -1;
+    QTest::newRow("remove, none selected") << "remove" << 2 << -1 << QStringList { "p0.png", "p1.png" } << -1;
 }
 
 void TestPictureList::duplicateAndRemove()
@@ -180,11 +181,11 @@ void TestPictureList::duplicateAndRemove()
         for (int c = 0; c < 4; ++c)
             QCOMPARE(w->ImageBox->Cell(copy, c), w->ImageBox->Cell(selected, c));
         QCOMPARE(w->ImageBox->CellTag(copy, 0).value<FolderItem>(),
-                 w->ImageBox->CellTag(selected, 0).value<FolderItem>());
+            w->ImageBox->CellTag(selected, 0).value<FolderItem>());
     }
     if (button == "remove" && selected >= 0) {
         QVERIFY(!w->PreviewIMGISDirty && !w->isWindowModified());
-        QVERIFY(QFile::exists(QDir(pics).filePath("p0.png")));  // files are never touched
+        QVERIFY(QFile::exists(QDir(pics).filePath("p0.png"))); // files are never touched
     }
     // Nothing selected: nothing happens at all.
     QCOMPARE(w->MsgText->text(), selected >= 0 ? QString() : QStringLiteral("status"));
@@ -203,8 +204,8 @@ void TestPictureList::buttonsSelectRows()
     ui().folderAnswers.enqueue(more.path());
     w->ImgFolderButton->click();
     QCOMPARE(w->ImageBox->ListCount(), 3);
-    QCOMPARE(w->ImageBox->ListIndex(), 0);  // the first row of the whole list
-    QVERIFY(w->fImageCanvas->backdrop());   // and its preview
+    QCOMPARE(w->ImageBox->ListIndex(), 0); // the first row of the whole list
+    QVERIFY(w->fImageCanvas->backdrop()); // and its preview
 
     ui().openFileAnswers.enqueue(more.filePath("m.png"));
     w->ImgIndividualButton->click();
@@ -240,7 +241,7 @@ void TestPictureList::colourSlides()
     QCOMPARE(slide.size(), QSize(800, 600));
     const QColor centre = slide.pixelColor(400, 300);
     QVERIFY(qAbs(centre.red() - 0) < 4 && qAbs(centre.green() - 128) < 4 && qAbs(centre.blue() - 255) < 4);
-    QCOMPARE(column(0), (QStringList{"0_128_255.jpeg", "0_128_255.jpeg"}));
+    QCOMPARE(column(0), (QStringList { "0_128_255.jpeg", "0_128_255.jpeg" }));
     QCOMPARE(w->ImageBox->ListIndex(), 1);
     QCOMPARE(w->ImageBox->CellTag(1, 0).value<FolderItem>().AbsolutePath(), path);
 
@@ -280,19 +281,19 @@ void TestPictureList::drops()
     fixtures::writeText(folder.filePath("notes.txt"), "x");
 
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(two), QUrl::fromLocalFile(folder.filePath("notes.txt")),
-                  QUrl::fromLocalFile(folder.path()), QUrl::fromLocalFile(one)});
+    data.setUrls({ QUrl::fromLocalFile(two), QUrl::fromLocalFile(folder.filePath("notes.txt")),
+        QUrl::fromLocalFile(folder.path()), QUrl::fromLocalFile(one) });
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(w, &enter);
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(w, &drop);
     // In the order of the drop; a text file is not a type the window takes.
-    QCOMPARE(column(0), (QStringList{"p0.png", "two.png", "f.png", "one.png"}));
+    QCOMPARE(column(0), (QStringList { "p0.png", "two.png", "f.png", "one.png" }));
     QCOMPARE(w->ImageBox->ListIndex(), 0);
 
     QMimeData text;
-    text.setUrls({QUrl::fromLocalFile(folder.filePath("notes.txt"))});
+    text.setUrls({ QUrl::fromLocalFile(folder.filePath("notes.txt")) });
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, {});
     refused.setAccepted(false);
     QApplication::sendEvent(w, &refused);
@@ -396,8 +397,8 @@ void TestPictureList::failedRowClickClearsPage()
         w->ImageBox->SetCellTag(1, 0, QVariant());
     WindowFixture::clickRow(w->ImageBox, 0);
     WindowFixture::clickRow(w->ImageBox, 1);
-    QCOMPARE(ui().messages, message ? QStringList{"error in ImageBox.Celcllick"} : QStringList{});
-    QCOMPARE(w->ImageBox->ListIndex(), 1);  // the row can be selected, and so removed
+    QCOMPARE(ui().messages, message ? QStringList { "error in ImageBox.Celcllick" } : QStringList {});
+    QCOMPARE(w->ImageBox->ListIndex(), 1); // the row can be selected, and so removed
     QCOMPARE(w->fImageFileName->text(), QStringLiteral("p1.png"));
     QVERIFY(w->fImageDesc1->text().isEmpty() && rowediting::ExactText(w->fImageWMsettings).isEmpty());
     QVERIFY(!w->fImageDesc1->isEnabled() && !w->PreviewIMGSaveButton->isEnabled());
@@ -410,7 +411,7 @@ void TestPictureList::failedRowClickClearsPage()
     WindowFixture::clickRow(w->ImageBox, 0);
     QVERIFY(w->fImageDesc1->isEnabled() && w->PreviewIMGSaveButton->isEnabled());
     QCOMPARE(w->fImageDesc1->text(), QStringLiteral("d0"));
-    w->ImgRemoveButton->click();  // the last row, as selected by remove
+    w->ImgRemoveButton->click(); // the last row, as selected by remove
     QCOMPARE(w->ImageBox->ListCount(), 1);
 }
 
@@ -422,7 +423,7 @@ void TestPictureList::pageSaveAndCancel()
     // Save with no row selected writes nothing and keeps the pending mark.
     w->fImageDesc1->setText("x");
     w->PreviewIMGSaveButton->click();
-    QCOMPARE(column(1), (QStringList{"d0", "d1"}));
+    QCOMPARE(column(1), (QStringList { "d0", "d1" }));
     QVERIFY(w->PreviewIMGISDirty);
     ui().promptAnswers.enqueue(PromptAnswer::Alternate);
     WindowFixture::clickRow(w->ImageBox, 1);
@@ -439,7 +440,7 @@ void TestPictureList::pageSaveAndCancel()
     w->PreviewImgCancelButton->click();
     QCOMPARE(w->fImageDesc1->text(), QStringLiteral("one"));
     QVERIFY(!w->PreviewIMGISDirty);
-    QCOMPARE(w->fImageCanvas->backdrop(), shown);  // Cancel does not redraw
+    QCOMPARE(w->fImageCanvas->backdrop(), shown); // Cancel does not redraw
     QCOMPARE(w->ImageBox->Cell(0, 1), QStringLiteral("d0"));
 
     // Leaving an edited description redraws the preview before anything is saved.
@@ -464,7 +465,7 @@ void TestPictureList::watermarkRowsAndPainting()
     broken.close();
     w = fx->open();
     QCOMPARE(w->WatermarkBox->ListCount(), 2);
-    for (int r = 0; r < 2; ++r)  // every row has its setup before it is painted
+    for (int r = 0; r < 2; ++r) // every row has its setup before it is painted
         QCOMPARE(w->WatermarkBox->CellTag(r, 0).toString(), WaterVars.SavedSetupListText[r]);
     QCOMPARE(w->CheckerBoxImage->Width(), w->WatermarkBox->width() - 40);
     w->TabPanel1->setValue(2);
@@ -493,18 +494,18 @@ void TestPictureList::watermarkClickIsPendingEdit()
     w->TabPanel1->setValue(2);
     addRows(2);
     WindowFixture::clickRow(w->ImageBox, 0);
-    QCOMPARE(w->WatermarkBox->ListIndex(), 0);  // the row's setup is found in the list
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0); // the row's setup is found in the list
     const PicturePtr before = w->fImageCanvas->backdrop();
     WindowFixture::clickRow(w->WatermarkBox, 1);
     QCOMPARE(w->WatermarkBox->ListIndex(), 1);
     QCOMPARE(rowediting::ExactText(w->fImageWMsettings), WaterVars.SavedSetupListText[1]);
     QVERIFY(w->PreviewIMGISDirty && w->isWindowModified());
-    QVERIFY(w->fImageCanvas->backdrop() != before);  // redrawn with the clicked setup
-    QCOMPARE(w->ImageBox->Cell(0, 3), WaterVars.SavedSetupListText[0]);  // row unchanged until Save
+    QVERIFY(w->fImageCanvas->backdrop() != before); // redrawn with the clicked setup
+    QCOMPARE(w->ImageBox->Cell(0, 3), WaterVars.SavedSetupListText[0]); // row unchanged until Save
     ui().promptAnswers.enqueue(PromptAnswer::Action);
     WindowFixture::clickRow(w->ImageBox, 1);
     QCOMPARE(w->ImageBox->Cell(0, 3), WaterVars.SavedSetupListText[1]);
-    QCOMPARE(w->WatermarkBox->ListIndex(), 0);  // row 1 still carries setup "a"
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0); // row 1 still carries setup "a"
 }
 
 void TestPictureList::preview()
@@ -522,7 +523,7 @@ void TestPictureList::preview()
     w->AddFileImage(FolderItem(picture("wide.png", Qt::red, 60, 30)));
     w->BackgroundColorBox->setFillColor(QColor(0, 0, 255));
     w->ImageBox->selectRow(0);
-    w->fImageDesc1->setText(" ");  // a blank is not empty
+    w->fImageDesc1->setText(" "); // a blank is not empty
     w->CreatePreview();
     const PicturePtr square = w->fImageCanvas->backdrop();
     QVERIFY(square && square != marker);
@@ -552,10 +553,10 @@ void TestPictureList::previewUpright()
             img.setPixelColor(x, y, Qt::red);
     const QString path = QDir(pics).filePath("portrait.jpg");
     QVERIFY(img.save(path, "JPEG", 95));
-    QVERIFY(testtools::run("exiftool", {"-n", "-Orientation=6", "-overwrite_original", path}).ok());
+    QVERIFY(testtools::run("exiftool", { "-n", "-Orientation=6", "-overwrite_original", path }).ok());
     w->AddFileImage(FolderItem(path));
     WindowFixture::clickRow(w->ImageBox, 0);
-    QCOMPARE(w->fImageHeightWidth->text(), QStringLiteral("200 pixels by 100 pixels"));  // as stored
+    QCOMPARE(w->fImageHeightWidth->text(), QStringLiteral("200 pixels by 100 pixels")); // as stored
     const PicturePtr square = w->fImageCanvas->backdrop();
     QVERIFY(square);
     // Upright: a portrait 75 x 150 in the middle, red on top, bars at the sides.
@@ -571,7 +572,7 @@ void TestPictureList::settingsFileRoundTrip()
     addRows(2);
     w->ImageBox->SetCell(1, 3, "<W1Text>t</W1Text>\r<W1Size>9</W1Size>\r");
     const QString gone = w->ImageBox->CellTag(0, 0).value<FolderItem>().AbsolutePath();
-    QFile::remove(gone);  // a row whose file has gone is saved all the same
+    QFile::remove(gone); // a row whose file has gone is saved all the same
     const int a = w->AudioBox->AddRow("s.wav");
     w->AudioBox->SetCellTag(a, 0, QVariant::fromValue(FolderItem("/music/s.wav")));
     w->AudioBox->SetCell(a, 1, "30");
@@ -596,8 +597,8 @@ void TestPictureList::settingsFileRoundTrip()
     w->ImageBox->AddRow("to be replaced");
     ui().openFileAnswers.enqueue(file);
     w->LoadButton->click();
-    QCOMPARE(column(0), (QStringList{"p0.png", "p1.png"}));
-    QCOMPARE(column(1), (QStringList{"d0", "d1"}));
+    QCOMPARE(column(0), (QStringList { "p0.png", "p1.png" }));
+    QCOMPARE(column(1), (QStringList { "d0", "d1" }));
     QCOMPARE(w->ImageBox->Cell(1, 3), QStringLiteral("<W1Text>t</W1Text>\r<W1Size>9</W1Size>\r"));
     QCOMPARE(w->ImageBox->CellTag(0, 0).value<FolderItem>().AbsolutePath(), gone);
     QCOMPARE(w->AudioBox->ListCount(), 1);

@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMimeData>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,7 +57,7 @@ void TestMainWin::init()
     scripted = std::make_unique<ui::ScopedScriptedUi>();
     App().CurrentVersionTesk = QStringLiteral("1.0.0 ");
     w = MainWin2::instance();
-    w->Timer1->stop();  // tests that want the prompt call it themselves
+    w->Timer1->stop(); // tests that want the prompt call it themselves
 }
 
 void TestMainWin::cleanup()
@@ -130,29 +130,31 @@ void TestMainWin::updatePrompt()
 
 void TestMainWin::updatePromptFiresOnceAfterTwoSeconds()
 {
-    QDir((*scripted)->applicationFolder()).mkdir("AutoUpdate");  // a folder cannot be read
+    QDir((*scripted)->applicationFolder()).mkdir("AutoUpdate"); // a folder cannot be read
     w->Timer1->start();
     QCOMPARE(w->Timer1->interval(), 2000);
-    QTRY_COMPARE_WITH_TIMEOUT((*scripted)->messages, QStringList{"error in Timer1"}, 4000);
+    QTRY_COMPARE_WITH_TIMEOUT((*scripted)->messages, QStringList { "error in Timer1" }, 4000);
     QVERIFY(!updateWindowShown());
     QVERIFY(!w->Timer1->isActive());
 }
 
 void TestMainWin::movieSizes()
 {
-    const QString expected[3][2] = {{"1024", "768"}, {"800", "600"}, {"320", "240"}};
-    for (int i : {0, 2, 1}) {
+    const QString expected[3][2] = { { "1024", "768" }, { "800", "600" }, { "320", "240" } };
+    for (int i : { 0, 2, 1 }) {
         w->SizeRadio[i]->click();
         QCOMPARE(w->widthfield->text(), expected[i][0]);
         QCOMPARE(w->heightfield->text(), expected[i][1]);
-        for (QWidget *c : std::initializer_list<QWidget *>{w->ctext1, w->ctext2, w->cwidthText, w->cHeightText})
+        for (QWidget *c :
+            std::initializer_list<QWidget *> { w->ctext1, w->ctext2, w->cwidthText, w->cHeightText })
             QVERIFY(!c->isEnabled());
     }
-    w->cwidthText->setText("640");  // typed while another size is chosen: copied all the same
+    w->cwidthText->setText("640"); // typed while another size is chosen: copied all the same
     QCOMPARE(w->widthfield->text(), QStringLiteral("640"));
     w->SizeRadio[1]->click();
     w->SizeRadio[3]->click();
-    for (QWidget *c : std::initializer_list<QWidget *>{w->ctext1, w->ctext2, w->cwidthText, w->cHeightText})
+    for (QWidget *c :
+        std::initializer_list<QWidget *> { w->ctext1, w->ctext2, w->cwidthText, w->cHeightText })
         QVERIFY(c->isEnabled());
     QCOMPARE(w->widthfield->text(), QStringLiteral("640"));
     QCOMPARE(w->heightfield->text(), QStringLiteral("600"));
@@ -191,19 +193,19 @@ void TestMainWin::tabsAndSidePane()
     w->LogPreviewBevel[1]->click();
     QCOMPARE(side(), 2);
     QVERIFY(!w->LogPreviewBevel[0]->isChecked() && w->LogPreviewBevel[1]->isChecked());
-    w->LogPreviewBevel[1]->click();  // stays down, nothing changes
+    w->LogPreviewBevel[1]->click(); // stays down, nothing changes
     QVERIFY(w->LogPreviewBevel[1]->isChecked());
     QCOMPARE(side(), 2);
     w->TabPanel1->tabs->setCurrentIndex(3);
     QCOMPARE(side(), 3);
-    w->LogPreviewBevel[0]->click();  // Preview on Options shows the picture preview
+    w->LogPreviewBevel[0]->click(); // Preview on Options shows the picture preview
     QCOMPARE(side(), 1);
     w->TabPanel1->tabs->setCurrentIndex(1);
     w->LogPreviewBevel[1]->click();
     w->LogPreviewBevel[0]->click();
     QCOMPARE(side(), 0);
     w->TabPanel1->tabs->setCurrentIndex(2);
-    w->MainBevel[3]->click();  // the advanced button goes to Options
+    w->MainBevel[3]->click(); // the advanced button goes to Options
     QCOMPARE(w->TabPanel1->Value(), 3);
     QCOMPARE(side(), 3);
     QVERIFY(!w->MoviePlayer1->isVisibleTo(w));
@@ -218,7 +220,7 @@ void TestMainWin::log()
     (*scripted)->clock = QDateTime(QDate(2026, 12, 3), QTime(17, 4, 9));
     w->AddToQue("End images");
     QCOMPARE(w->QueField->toPlainText().split('\n'),
-             QStringList({"3/14  9:5:7  Started", "3/14  9:5:7  Started", "12/3  17:4:9  End images"}));
+        QStringList({ "3/14  9:5:7  Started", "3/14  9:5:7  Started", "12/3  17:4:9  End images" }));
     QCOMPARE(w->MsgText->text(), QStringLiteral("End images"));
     // Return presses Create; with no pictures that is one log line.
     QTest::keyClick(w, Qt::Key_Return);
@@ -243,13 +245,13 @@ void TestMainWin::hints()
     enter(w->ImageBlankButton);
     enter(w->ShowDurationText);
     QCOMPARE(w->MsgText->text(), QStringLiteral("status"));
-    const QList<QPair<QWidget *, QString>> some{
-        {w->CreateButton, "Create your movie"},
-        {w->MainBevel[3], "Configure options"},
-        {w->EffectPopup, "Select the effect to use between frames"},
-        {w->BackgroundColorBox, "The background color for the sides of images"},
-        {w->AudioDuplicateButton, "Duplicate audio"},
-        {w->FadeDurtationText, "Enter the amount of time for the fade to take place between frames"},
+    const QList<QPair<QWidget *, QString>> some {
+        { w->CreateButton, "Create your movie" },
+        { w->MainBevel[3], "Configure options" },
+        { w->EffectPopup, "Select the effect to use between frames" },
+        { w->BackgroundColorBox, "The background color for the sides of images" },
+        { w->AudioDuplicateButton, "Duplicate audio" },
+        { w->FadeDurtationText, "Enter the amount of time for the fade to take place between frames" },
     };
     for (const auto &[c, text] : some) {
         enter(c);
@@ -295,11 +297,12 @@ void TestMainWin::drops()
 {
     FileTypes::Initialize();
     QTemporaryDir dir;
-    for (const char *name : {"a.jpg", "b.TIFF", "notes.txt", "song.mp3"}) {
+    for (const char *name : { "a.jpg", "b.TIFF", "notes.txt", "song.mp3" }) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
-    QCOMPARE(w->acceptedDropTypes, QStringList({"special/folder", "image/jpeg", "image/gif", "image/png", "image/tiff"}));
+    QCOMPARE(w->acceptedDropTypes,
+        QStringList({ "special/folder", "image/jpeg", "image/gif", "image/png", "image/tiff" }));
     auto accepted = [this, &dir](const QStringList &names) {
         QMimeData data;
         QList<QUrl> urls;
@@ -311,12 +314,12 @@ void TestMainWin::drops()
         QApplication::sendEvent(w, &e);
         return e.isAccepted();
     };
-    QVERIFY(accepted({"a.jpg"}));
-    QVERIFY(accepted({"b.TIFF"}));
-    QVERIFY(accepted({""}));   // a folder
-    QVERIFY(accepted({"notes.txt", "a.jpg"}));
-    QVERIFY(!accepted({"notes.txt"}));
-    QVERIFY(!accepted({"song.mp3"}));
+    QVERIFY(accepted({ "a.jpg" }));
+    QVERIFY(accepted({ "b.TIFF" }));
+    QVERIFY(accepted({ "" })); // a folder
+    QVERIFY(accepted({ "notes.txt", "a.jpg" }));
+    QVERIFY(!accepted({ "notes.txt" }));
+    QVERIFY(!accepted({ "song.mp3" }));
 }
 
 QTEST_MAIN(TestMainWin)

@@ -8,9 +8,9 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/BusyWheel.h"
 #include "slideshow/Controls.h"
-#include "slideshow/TabPanel.h"
 #include "slideshow/MainWin2.h"
 #include "slideshow/MovieServices.h"
+#include "slideshow/TabPanel.h"
 #include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
@@ -46,8 +46,8 @@ QColor pixel(const QImage &img, int x, int y)
 
 bool near(const QColor &c, int r, int g, int b, int tolerance = 40)
 {
-    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance &&
-           std::abs(c.blue() - b) <= tolerance;
+    return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
+        && std::abs(c.blue() - b) <= tolerance;
 }
 
 // Services that wrap the program's own, to look at the window while the
@@ -104,11 +104,12 @@ private slots:
     void endToEnd();
     void failingFlattenKeepsDestination();
     void closingWaitsForTheRun();
+    void runFailures();
 
 private:
     QString fixture(const QString &name) const { return fixtures.filePath(name); }
     void addPicture(const QString &path, const QString &setup = QString(), const QString &d1 = QString(),
-                    const QString &d2 = QString());
+        const QString &d2 = QString());
     void addAudio(const QString &path, const QString &duration = "*", const QString &start = "*");
     QStringList leftovers() const;
     QString watermarkSetup();
@@ -128,19 +129,23 @@ void TestMovie::initTestCase()
     // Pictures: a landscape, a portrait stored on its side (EXIF orientation 6:
     // turn 90 degrees clockwise to view; then its top half is blue, its bottom
     // half green), a small one, and a file that is no picture.
-    QVERIFY(run("convert", {"-size", "1600x1200", "xc:rgb(200,0,0)", fixture("red.jpg")}).ok());
-    QVERIFY(run("convert", {"-size", "600x800", "xc:rgb(0,0,200)", "-size", "600x800", "xc:rgb(0,200,0)", "+append",
-                            fixture("side.jpg")})
+    QVERIFY(run("convert", { "-size", "1600x1200", "xc:rgb(200,0,0)", fixture("red.jpg") }).ok());
+    QVERIFY(run("convert",
+        { "-size", "600x800", "xc:rgb(0,0,200)", "-size", "600x800", "xc:rgb(0,200,0)", "+append",
+            fixture("side.jpg") })
                 .ok());
-    QVERIFY(run("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", fixture("side.jpg")}).ok());
-    QVERIFY(run("convert", {"-size", "1200x1600", "xc:rgb(0,0,200)", fixture("tall.jpg")}).ok());
-    QVERIFY(run("convert", {"-size", "400x300", "xc:rgb(220,220,0)", fixture("small.png")}).ok());
+    QVERIFY(run("exiftool", { "-q", "-overwrite_original", "-Orientation#=6", fixture("side.jpg") }).ok());
+    QVERIFY(run("convert", { "-size", "1200x1600", "xc:rgb(0,0,200)", fixture("tall.jpg") }).ok());
+    QVERIFY(run("convert", { "-size", "400x300", "xc:rgb(220,220,0)", fixture("small.png") }).ok());
     QFile junk(fixture("junk.jpg"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("this is no picture");
     junk.close();
-    QVERIFY(run("sox", {"-n", "-r", "44100", "-c", "2", fixture("tone20.wav"), "synth", "20", "sine", "440"}).ok());
-    QVERIFY(run("sox", {"-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660"}).ok());
+    QVERIFY(
+        run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone20.wav"), "synth", "20", "sine", "440" })
+            .ok());
+    QVERIFY(run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660" })
+                .ok());
 }
 
 void TestMovie::init()
@@ -203,17 +208,22 @@ void TestMovie::frames_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("size");
     QTest::addColumn<QRect>("picture");
-    QTest::addColumn<QColor>("top");      // colour at the top of the picture area
-    QTest::addColumn<QColor>("bottom");   // and at its bottom
-    QTest::newRow("landscape fills 800x600") << "red.jpg" << "800x600" << QRect(0, 0, 800, 600)
-                                             << QColor(200, 0, 0) << QColor(200, 0, 0);
-    QTest::newRow("portrait between bars") << "tall.jpg" << "800x600" << QRect(175, 0, 450, 600)
-                                           << QColor(0, 0, 200) << QColor(0, 0, 200);
-    QTest::newRow("orientation 6 turned upright") << "side.jpg" << "800x600" << QRect(175, 0, 450, 600)
-                                                  << QColor(0, 0, 200) << QColor(0, 200, 0);
-    QTest::newRow("small picture enlarged") << "small.png" << "800x600" << QRect(0, 0, 800, 600)
-                                            << QColor(220, 220, 0) << QColor(220, 220, 0);
-    QTest::newRow("odd custom size") << "red.jpg" << "321x241" << QRect(0, 0, 321, 240) << QColor(200, 0, 0)
+    QTest::addColumn<QColor>("top"); // colour at the top of the picture area
+    QTest::addColumn<QColor>("bottom"); // and at its bottom
+    QTest::newRow("landscape fills 800x600")
+        << "red.jpg"
+        << "800x600" << QRect(0, 0, 800, 600) << QColor(200, 0, 0) << QColor(200, 0, 0);
+    QTest::newRow("portrait between bars")
+        << "tall.jpg"
+        << "800x600" << QRect(175, 0, 450, 600) << QColor(0, 0, 200) << QColor(0, 0, 200);
+    QTest::newRow("orientation 6 turned upright")
+        << "side.jpg"
+        << "800x600" << QRect(175, 0, 450, 600) << QColor(0, 0, 200) << QColor(0, 200, 0);
+    QTest::newRow("small picture enlarged")
+        << "small.png"
+        << "800x600" << QRect(0, 0, 800, 600) << QColor(220, 220, 0) << QColor(220, 220, 0);
+    QTest::newRow("odd custom size") << "red.jpg"
+                                     << "321x241" << QRect(0, 0, 321, 240) << QColor(200, 0, 0)
                                      << QColor(200, 0, 0);
 }
 
@@ -234,9 +244,9 @@ void TestMovie::frames()
     QCOMPARE(img.size(), QSize(size.section('x', 0, 0).toInt(), size.section('x', 1, 1).toInt()));
     const int cx = picture.center().x();
     QVERIFY2(near(pixel(img, cx, picture.top() + 10), top.red(), top.green(), top.blue()),
-             qPrintable(pixel(img, cx, picture.top() + 10).name()));
+        qPrintable(pixel(img, cx, picture.top() + 10).name()));
     QVERIFY2(near(pixel(img, cx, picture.bottom() - 10), bottom.red(), bottom.green(), bottom.blue()),
-             qPrintable(pixel(img, cx, picture.bottom() - 10).name()));
+        qPrintable(pixel(img, cx, picture.bottom() - 10).name()));
     if (picture.left() > 0) {
         QVERIFY(near(pixel(img, picture.left() / 2, img.height() / 2), 255, 255, 255, 10));
         QVERIFY(near(pixel(img, img.width() - picture.left() / 2, img.height() / 2), 255, 255, 255, 10));
@@ -252,12 +262,13 @@ void TestMovie::frameFailures()
     QVERIFY(w->MakeCopy(FolderItem(fixture("gone.jpg")), watermarkSetup(), "d1", "d2").isNull());
     QVERIFY(w->MakeCopy(FolderItem(fixture("junk.jpg")), watermarkSetup(), "d1", "d2").isNull());
     QVERIFY(w->MakeCopy(FolderItem(), QString(), QString(), QString()).isNull());
-    QCOMPARE(logMessages(w), QStringList({"Picture not found: " + fixture("gone.jpg"),
-                                          "Picture could not be read: " + fixture("junk.jpg")}));
+    QCOMPARE(logMessages(w),
+        QStringList({ "Picture not found: " + fixture("gone.jpg"),
+            "Picture could not be read: " + fixture("junk.jpg") }));
     QCOMPARE(WaterVars.W1Text, before);
     QVERIFY((*scripted)->messages.isEmpty());
     // Movie sizes outside 1 to 8192 pixels take the frame failure path.
-    for (const char *bad : {"0", "-800", "9000", "abc"}) {
+    for (const char *bad : { "0", "-800", "9000", "abc" }) {
         w->widthfield->setText(bad);
         QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
     }
@@ -268,7 +279,7 @@ void TestMovie::frameFailures()
     (*scripted)->messages.clear();
     (*scripted)->tempFolder = out->filePath("no such folder");
     QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
-    QCOMPARE((*scripted)->messages, QStringList{"Error in makecopy"});
+    QCOMPARE((*scripted)->messages, QStringList { "Error in makecopy" });
     QVERIFY(!QFileInfo::exists(out->filePath("no such folder")));
 }
 
@@ -289,7 +300,9 @@ void TestMovie::frameDesign()
 
 void TestMovie::soundTrack()
 {
-    // A six-second movie from two frames.
+    // A six-second movie from two small frames.
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
     w->ShowDurationText->setText("2.5");
     w->FadeDurtationText->setText("1.0");
     addPicture(fixture("red.jpg"));
@@ -308,13 +321,15 @@ void TestMovie::soundTrack()
     const QStringList log = logMessages(w);
     const int start = int(log.indexOf("Start to add audio"));
     QVERIFY(start > 0);
-    QCOMPARE(log.mid(start, 4), QStringList({"Start to add audio", "Audio file not found: " + fixture("nothing.wav"),
-                                             "Audio file has no sound: " + fixture("red.jpg"), "End video"}));
+    QCOMPARE(log.mid(start, 4),
+        QStringList({ "Start to add audio", "Audio file not found: " + fixture("nothing.wav"),
+            "Audio file has no sound: " + fixture("red.jpg"), "End video" }));
     const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
     QVERIFY(movie);
     QCOMPARE(movie->Duration(), 6.0);
-    const testtools::ToolResult probe = run("ffprobe", {"-v", "error", "-select_streams", "a", "-show_entries",
-                                                        "stream=codec_name,duration", "-of", "json", dest});
+    const testtools::ToolResult probe = run("ffprobe",
+        { "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_name,duration", "-of", "json",
+            dest });
     const QJsonArray streams = QJsonDocument::fromJson(probe.out).object()["streams"].toArray();
     QCOMPARE(streams.size(), 1);
     QCOMPARE(streams[0].toObject()["codec_name"].toString(), QStringLiteral("aac"));
@@ -325,7 +340,7 @@ void TestMovie::soundTrack()
 void TestMovie::emptyList()
 {
     w->CreateButton_Action();
-    QCOMPARE(logMessages(w), QStringList{"No images loaded"});
+    QCOMPARE(logMessages(w), QStringList { "No images loaded" });
     QVERIFY((*scripted)->dialogTitles.isEmpty());
     QVERIFY(w->bar->isHidden());
 }
@@ -334,7 +349,7 @@ void TestMovie::cancelledSave()
 {
     addPicture(fixture("red.jpg"));
     w->CreateButton_Action();
-    QCOMPARE(logMessages(w), QStringList({"Started", "Cancelled", "finished"}));
+    QCOMPARE(logMessages(w), QStringList({ "Started", "Cancelled", "finished" }));
     QVERIFY(leftovers().isEmpty());
     QVERIFY(w->bar->isHidden());
     QVERIFY(w->ChasingArrows1->isHidden());
@@ -358,10 +373,10 @@ void TestMovie::endToEnd()
     bool checked = false;
     watch.duringRun = [&] {
         QVERIFY(w->movieRunning());
-        QVERIFY(!w->CreateButton->isEnabled() && !w->NewButton->isEnabled() && !w->LoadButton->isEnabled() &&
-                !w->SaveButton->isEnabled() && !w->MainBevel1->isEnabled() && !w->ImageBlankButton->isEnabled() &&
-                !w->ImgFolderButton->isEnabled() && !w->BackGroundButtonButton->isEnabled() &&
-                !w->EffectPopup->isEnabled() && !w->acceptDrops());
+        QVERIFY(!w->CreateButton->isEnabled() && !w->NewButton->isEnabled() && !w->LoadButton->isEnabled()
+            && !w->SaveButton->isEnabled() && !w->MainBevel1->isEnabled() && !w->ImageBlankButton->isEnabled()
+            && !w->ImgFolderButton->isEnabled() && !w->BackGroundButtonButton->isEnabled()
+            && !w->EffectPopup->isEnabled() && !w->acceptDrops());
         const int lines = int(logMessages(w).size());
         w->CreateButton_Action();
         QCOMPARE(int(logMessages(w).size()), lines);
@@ -371,21 +386,22 @@ void TestMovie::endToEnd()
     w->CreateButton_Action();
     MovieServices::install(nullptr);
     QVERIFY(checked);
-    QVERIFY(!w->movieRunning() && w->CreateButton->isEnabled() && w->acceptDrops() && w->EffectPopup->isEnabled());
+    QVERIFY(!w->movieRunning() && w->CreateButton->isEnabled() && w->acceptDrops()
+        && w->EffectPopup->isEnabled());
 
     QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
-    QCOMPARE(logMessages(w), QStringList({"Started", "Start to add images", "End images", "Start to add audio",
-                                          "End video", "Started flatten", "Finished flatten ", "started Cleanup",
-                                          "Finished Cleanup", "finished"}));
+    QCOMPARE(logMessages(w),
+        QStringList({ "Started", "Start to add images", "End images", "Start to add audio", "End video",
+            "Started flatten", "Finished flatten ", "started Cleanup", "Finished Cleanup", "finished" }));
     QVERIFY(leftovers().isEmpty());
-    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"my Trelvane.mov"});
-    QCOMPARE((*scripted)->openedFolders, QStringList{out->path()});
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "my Trelvane.mov" });
+    QCOMPARE((*scripted)->openedFolders, QStringList { out->path() });
     QVERIFY(w->bar->isHidden());
 
     // An H.264 and AAC movie of 17 seconds: 3 x 5 s of pictures and 2 x 1 s of transitions.
-    const testtools::ToolResult probe = run("ffprobe", {"-v", "error", "-show_entries",
-                                                        "stream=codec_type,codec_name,duration:format=duration",
-                                                        "-of", "json", dest});
+    const testtools::ToolResult probe = run("ffprobe",
+        { "-v", "error", "-show_entries", "stream=codec_type,codec_name,duration:format=duration", "-of",
+            "json", dest });
     const QJsonObject info = QJsonDocument::fromJson(probe.out).object();
     QMap<QString, QString> codecs;
     for (const QJsonValue &s : info["streams"].toArray())
@@ -393,14 +409,14 @@ void TestMovie::endToEnd()
     QCOMPARE(codecs.value("video"), QStringLiteral("h264"));
     QCOMPARE(codecs.value("audio"), QStringLiteral("aac"));
     QVERIFY2(std::abs(info["format"].toObject()["duration"].toString().toDouble() - 17.0) < 0.05,
-             probe.out.constData());
+        probe.out.constData());
     const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
     QVERIFY(movie);
     QCOMPARE(movie->model().duration() * 600 / movie->model().timeScale, 10200);
 
     auto frameAt = [&](const char *seconds) {
         const QString png = out->filePath(QStringLiteral("at%1.png").arg(seconds));
-        run("ffmpeg", {"-v", "error", "-y", "-i", dest, "-ss", seconds, "-frames:v", "1", png});
+        run("ffmpeg", { "-v", "error", "-y", "-i", dest, "-ss", seconds, "-frames:v", "1", png });
         QImage img(png);
         QFile::remove(png);
         return img;
@@ -425,13 +441,13 @@ void TestMovie::endToEnd()
     QVERIFY(near(pixel(third, 30, 30), 220, 220, 0));
     QVERIFY(near(pixel(third, 770, 570), 220, 220, 0));
     // The middle of each transition is a blend of its two pictures.
-    const QColor mid1 = pixel(frameAt("5.5"), 40, 300);   // red -> black bar
+    const QColor mid1 = pixel(frameAt("5.5"), 40, 300); // red -> black bar
     QVERIFY2(mid1.red() > 50 && mid1.red() < 150, qPrintable(mid1.name()));
     const QColor mid2 = pixel(frameAt("11.5"), 400, 500); // green -> yellow
     QVERIFY2(mid2.red() > 50 && mid2.red() < 170 && mid2.green() > 150, qPrintable(mid2.name()));
     // The sound is there, and audible.
-    const testtools::ToolResult volume =
-        run("ffmpeg", {"-v", "info", "-i", dest, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-"});
+    const testtools::ToolResult volume = run(
+        "ffmpeg", { "-v", "info", "-i", dest, "-map", "0:a", "-af", "volumedetect", "-f", "null", "-" });
     const QString report = QString::fromUtf8(volume.err);
     const QRegularExpressionMatch m = QRegularExpression("mean_volume: (-?[0-9.]+) dB").match(report);
     QVERIFY2(m.hasMatch() && m.captured(1).toDouble() > -30, qPrintable(report.right(300)));
@@ -452,10 +468,10 @@ void TestMovie::failingFlattenKeepsDestination()
     MovieServices::install(&watch);
     w->CreateButton_Action();
     MovieServices::install(nullptr);
-    QCOMPARE((*scripted)->messages, QStringList{"Failed to flatten movie."});
+    QCOMPARE((*scripted)->messages, QStringList { "Failed to flatten movie." });
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the movie made last week"));
-    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.mov"});
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "existing.mov" });
     QVERIFY(leftovers().isEmpty());
     QVERIFY((*scripted)->openedFolders.isEmpty());
     QVERIFY(w->bar->isHidden());
@@ -469,7 +485,7 @@ void TestMovie::closingWaitsForTheRun()
     (*scripted)->saveFileAnswers.enqueue(dest);
     WatchingServices watch;
     watch.duringRun = [&] {
-        QVERIFY(!w->close());   // the window stays until the run has cleaned up
+        QVERIFY(!w->close()); // the window stays until the run has cleaned up
         QVERIFY(w->isVisible());
     };
     MovieServices::install(&watch);
@@ -481,6 +497,29 @@ void TestMovie::closingWaitsForTheRun()
     QVERIFY(!QFileInfo::exists(dest));
     QVERIFY(leftovers().isEmpty());
     QTRY_VERIFY(window.isNull());
+}
+
+void TestMovie::runFailures()
+{
+    // No effect code for the chosen transition, then a row whose tag is no file:
+    // each ends the run with its message, hides the bar and leaves nothing behind.
+    addPicture(fixture("red.jpg"));
+    w->LocalEffects.clear();
+    (*scripted)->saveFileAnswers.enqueue(out->filePath("a.mov"));
+    w->CreateButton_Action();
+    QCOMPARE((*scripted)->messages, QStringList { "Error in main run" });
+    QCOMPARE(logMessages(w), QStringList({ "Started", "finished" }));
+    QVERIFY(w->bar->isHidden() && w->CreateButton->isEnabled());
+
+    w->Event_Open();
+    w->Timer1->stop();
+    w->ImageBox->SetCellTag(0, 0, QStringLiteral("not a file"));
+    (*scripted)->saveFileAnswers.enqueue(out->filePath("a.mov"));
+    w->CreateButton_Action();
+    QCOMPARE((*scripted)->messages, QStringList({ "Error in main run", "Error in main run" }));
+    QVERIFY(w->bar->isHidden());
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY(QDir(out->path()).isEmpty());
 }
 
 QTEST_MAIN(TestMovie)

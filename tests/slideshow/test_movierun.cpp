@@ -19,9 +19,13 @@ struct FakeAssembler : EffectMovieAssembler {
         QString target, code;
         QStringList files;
         int runs = 0;
-    } *rec;
+    } * rec;
     int error;
-    explicit FakeAssembler(Record *r, int error) : rec(r), error(error) {}
+    explicit FakeAssembler(Record *r, int error)
+        : rec(r)
+        , error(error)
+    {
+    }
     void setTimeScale(int u) override { rec->timeScale = u; }
     void setStillDuration(int u) override { rec->still = u; }
     void setEffectDuration(int u) override { rec->effect = u; }
@@ -110,7 +114,8 @@ QList<PictureRow> rows(int n)
 {
     QList<PictureRow> list;
     for (int i = 0; i < n; ++i)
-        list.append({FolderItem(QStringLiteral("/pictures/%1.jpg").arg(i)), QString(), QString(), QString()});
+        list.append(
+            { FolderItem(QStringLiteral("/pictures/%1.jpg").arg(i)), QString(), QString(), QString() });
     return list;
 }
 
@@ -172,14 +177,15 @@ void TestMovieRun::cleanup()
 void TestMovieRun::successfulRun()
 {
     MovieRun run(host, services);
-    QVERIFY(run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, rows(3)));
-    QCOMPARE(host.lines, QStringList({"Start to add images", "End images", "Started flatten", "Finished flatten ",
-                                      "started Cleanup", "Finished Cleanup"}));
+    QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
+    QCOMPARE(host.lines,
+        QStringList({ "Start to add images", "End images", "Started flatten", "Finished flatten ",
+            "started Cleanup", "Finished Cleanup" }));
     QVERIFY(host.messages.isEmpty());
     QCOMPARE(readAll(dest), QStringLiteral("assembled and flattened"));
     QCOMPARE(services.rec.code, QStringLiteral("dslv"));
     QCOMPARE(services.rec.files.size(), 3);
-    QCOMPARE(host.nextFiles, (QList<QPair<int, int>>{{2, 3}, {3, 3}}));
+    QCOMPARE(host.nextFiles, (QList<QPair<int, int>> { { 2, 3 }, { 3, 3 } }));
     QCOMPARE(host.audioCalls, 1);
     QCOMPARE(host.progressMax, 2);
     QCOMPARE(host.steps, 3);
@@ -192,9 +198,12 @@ void TestMovieRun::durations_data()
     QTest::addColumn<QString>("fade");
     QTest::addColumn<int>("still");
     QTest::addColumn<int>("effect");
-    QTest::newRow("defaults") << "5.0" << "1.0" << 3000 << 600;
-    QTest::newRow("fractions") << "2.5" << "0.25" << 1500 << 150;
-    QTest::newRow("not a number") << "abc" << "" << 0 << 0;
+    QTest::newRow("defaults") << "5.0"
+                              << "1.0" << 3000 << 600;
+    QTest::newRow("fractions") << "2.5"
+                               << "0.25" << 1500 << 150;
+    QTest::newRow("not a number") << "abc"
+                                  << "" << 0 << 0;
 }
 
 void TestMovieRun::durations()
@@ -202,7 +211,7 @@ void TestMovieRun::durations()
     QFETCH(QString, show);
     QFETCH(QString, fade);
     MovieRun run(host, services);
-    run.make(FolderItem(dest), {"smpt", show, fade}, rows(1));
+    run.make(FolderItem(dest), { "smpt", show, fade }, rows(1));
     QTEST(services.rec.still, "still");
     QTEST(services.rec.effect, "effect");
     QCOMPARE(services.rec.timeScale, 600);
@@ -214,7 +223,7 @@ void TestMovieRun::rowsWithoutFrame()
     QList<PictureRow> list = rows(2);
     list[0].file = FolderItem();
     MovieRun run(host, services);
-    QVERIFY(run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, list));
+    QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list));
     QCOMPARE(services.rec.files.size(), 1);
     QVERIFY(host.nextFiles.isEmpty());
     QCOMPARE(host.steps, 2);
@@ -239,7 +248,7 @@ void TestMovieRun::flattenFailureKeepsDestination()
     }
     services.flattenResult = MovieServices::Flatten(result);
     MovieRun run(host, services);
-    QVERIFY(!run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, rows(2)));
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
     QCOMPARE(readAll(dest), QStringLiteral("old movie"));
     QCOMPARE(host.messages.size(), 1);
     if (targetInMessage)
@@ -254,8 +263,8 @@ void TestMovieRun::assemblerFailureSkipsSoundAndDestination()
 {
     services.assemblerError = -50;
     MovieRun run(host, services);
-    QVERIFY(!run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, rows(2)));
-    QCOMPARE(host.messages, QStringList{"Error: -50"});
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
+    QCOMPARE(host.messages, QStringList { "Error: -50" });
     QCOMPARE(host.audioCalls, 0);
     QVERIFY(!QFile::exists(dest));
     QVERIFY(leftovers().isEmpty());
@@ -270,8 +279,8 @@ void TestMovieRun::designCarriedFromRowToRow()
     QList<PictureRow> list = rows(3);
     list[1].description1 = QStringLiteral("row two");
     MovieRun run(host, services);
-    run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, list);
-    QCOMPARE(host.designSeen, QStringList({"before the run", "row two", "row two"}));
+    run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list);
+    QCOMPARE(host.designSeen, QStringList({ "before the run", "row two", "row two" }));
     QCOMPARE(WaterVars.W1Text, QStringLiteral("row two"));
 }
 
@@ -279,11 +288,12 @@ void TestMovieRun::closingStopsTheRun()
 {
     host.cancelAfterRows = 1;
     MovieRun run(host, services);
-    QVERIFY(!run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, rows(3)));
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
     QCOMPARE(host.row, 1);
     QCOMPARE(services.rec.runs, 0);
-    QCOMPARE(host.lines, QStringList({"Start to add images", "End images", "Cancelled", "started Cleanup",
-                                      "Finished Cleanup"}));
+    QCOMPARE(host.lines,
+        QStringList(
+            { "Start to add images", "End images", "Cancelled", "started Cleanup", "Finished Cleanup" }));
     QVERIFY(!QFile::exists(dest));
     QVERIFY(leftovers().isEmpty());
 }
@@ -292,7 +302,8 @@ void TestMovieRun::failureInARowStillCleansUp()
 {
     host.throwAtRow = 1;
     MovieRun run(host, services);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.make(FolderItem(dest), {"dslv", "5.0", "1.0"}, rows(3)));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
     QVERIFY(leftovers().isEmpty());
 }
 

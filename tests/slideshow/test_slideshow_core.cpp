@@ -30,8 +30,10 @@ void TestSlideshowCore::logLine_data()
 {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("line");
-    QTest::newRow("no leading zeros") << QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7)) << "3/14  9:5:7  Started";
-    QTest::newRow("december morning") << QDateTime(QDate(2026, 12, 3), QTime(7, 4, 9)) << "12/3  7:4:9  Started";
+    QTest::newRow("no leading zeros")
+        << QDateTime(QDate(2026, 3, 14), QTime(9, 5, 7)) << "3/14  9:5:7  Started";
+    QTest::newRow("december morning")
+        << QDateTime(QDate(2026, 12, 3), QTime(7, 4, 9)) << "12/3  7:4:9  Started";
     QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)) << "1/1  0:0:0  Started";
 }
 
@@ -49,11 +51,13 @@ void TestSlideshowCore::frameFit_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRect>("fitted");
     QTest::newRow("landscape fills") << 800.0 << 600.0 << QSize(1600, 1200) << QRect(0, 0, 800, 600);
-    QTest::newRow("portrait gets side bars") << 800.0 << 600.0 << QSize(1200, 1600) << QRect(175, 0, 450, 600);
+    QTest::newRow("portrait gets side bars")
+        << 800.0 << 600.0 << QSize(1200, 1600) << QRect(175, 0, 450, 600);
     QTest::newRow("small picture enlarged") << 800.0 << 600.0 << QSize(400, 300) << QRect(0, 0, 800, 600);
     QTest::newRow("wide picture gets bars above and below")
         << 800.0 << 600.0 << QSize(1600, 600) << QRect(0, 150, 800, 300);
-    QTest::newRow("awkward ratio still fills its side") << 1024.0 << 768.0 << QSize(1000, 3) << QRect(0, 382, 1024, 3);
+    QTest::newRow("awkward ratio still fills its side")
+        << 1024.0 << 768.0 << QSize(1000, 3) << QRect(0, 382, 1024, 3);
     QTest::newRow("odd sizes") << 321.0 << 241.0 << QSize(640, 480) << QRect(0, 0, 321, 240);
     QTest::newRow("no picture") << 800.0 << 600.0 << QSize(0, 0) << QRect();
 }
@@ -95,18 +99,20 @@ void TestSlideshowCore::soundPlacement_data()
     QTest::addColumn<QStringList>("segments");
     QTest::addColumn<int>("rowsUsed");
     QTest::newRow("second row clipped at the movie's end")
-        << 60 << QStringList{"30|*|*", "50|*|*", "20|*|*"} << QStringList{"0:0+30", "30:0+30"} << 2;
-    QTest::newRow("duration and start") << 60 << QStringList{"40|10|5"} << QStringList{"0:5+10"} << 1;
+        << 60 << QStringList { "30|*|*", "50|*|*", "20|*|*" } << QStringList { "0:0+30", "30:0+30" } << 2;
+    QTest::newRow("duration and start") << 60 << QStringList { "40|10|5" } << QStringList { "0:5+10" } << 1;
     QTest::newRow("start is not deducted from the whole length")
-        << 60 << QStringList{"20|*|5"} << QStringList{"0:5+20"} << 1;
+        << 60 << QStringList { "20|*|5" } << QStringList { "0:5+20" } << 1;
     QTest::newRow("zero or negative duration means the whole track")
-        << 60 << QStringList{"12|0|*", "8|-3|0"} << QStringList{"0:0+12", "12:0+8"} << 2;
+        << 60 << QStringList { "12|0|*", "8|-3|0" } << QStringList { "0:0+12", "12:0+8" } << 2;
     QTest::newRow("rows shorter than the movie leave silence")
-        << 17 << QStringList{"4.5|*|*", "3|*|*"} << QStringList{"0:0+4.5", "4:0+3"} << 2;
-    QTest::newRow("negative start is the file's beginning") << 17 << QStringList{"30|*|-4"} << QStringList{"0:0+17"} << 1;
+        << 17 << QStringList { "4.5|*|*", "3|*|*" } << QStringList { "0:0+4.5", "4:0+3" } << 2;
+    QTest::newRow("negative start is the file's beginning")
+        << 17 << QStringList { "30|*|-4" } << QStringList { "0:0+17" } << 1;
     QTest::newRow("fraction: next row at the whole second")
-        << 60 << QStringList{"30|2.5|*", "30|1|*"} << QStringList{"0:0+2.5", "2:0+1"} << 2;
-    QTest::newRow("movie under a second takes no sound") << 0 << QStringList{"30|*|*"} << QStringList{"0:0+0"} << 1;
+        << 60 << QStringList { "30|2.5|*", "30|1|*" } << QStringList { "0:0+2.5", "2:0+1" } << 2;
+    QTest::newRow("movie under a second takes no sound")
+        << 0 << QStringList { "30|*|*" } << QStringList { "0:0+0" } << 1;
 }
 
 void TestSlideshowCore::soundPlacement()
@@ -136,7 +142,8 @@ void TestSlideshowCore::effectTable()
     const QStringList codes = effectCodes();
     QCOMPARE(codes.size(), 14);
     QCOMPARE(codes[kDefaultEffect], QStringLiteral("dslv"));
-    QCOMPARE(codes.join(','), QStringLiteral("blnd,dslv,chan,ckey,mplo,xplo,matt,push,slid,smpt,smp2,smp3,smp4,zoom"));
+    QCOMPARE(codes.join(','),
+        QStringLiteral("blnd,dslv,chan,ckey,mplo,xplo,matt,push,slid,smpt,smp2,smp3,smp4,zoom"));
     QCOMPARE(effectItems()[10], QStringLiteral("Iris"));
     QCOMPARE(lookupEffectIndex("zoom"), 13);
     QCOMPARE(lookupEffectIndex("crossfade (DISSOLVE)"), 1);
