@@ -237,7 +237,7 @@ private:
     QButtonGroup *sizeGroup = nullptr;
     bool running = false;
     std::unique_ptr<AudioPlayer> player;
-    double audioLength = 0;   // seconds of the file loaded in the player
+    double audioLength = 0; // seconds of the file loaded in the player
     bool cancelRequested = false;
     bool closeAfterRun = false;
     // Widgets disabled while a movie is made, with whether each was enabled.
