@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// One piece of sound: the range of the row's file that begins at sourceStart
+// One stretch of sound: the range of the row's file that begins at sourceStart
 // and lasts duration seconds, placed at `at` seconds of the movie.
 struct SoundSegment {
     double sourceStart = 0;
@@ -20,7 +20,7 @@ public:
     {
     }
 
-    // The piece of the next row: trackSeconds is the length of the file's first
+    // The stretch of the next row: trackSeconds is the length of the file's first
     // sound track, durationCell and startCell the row's texts ("*", a number, or
     // anything read as 0). Moves the position on to the whole second after it.
     SoundSegment place(double trackSeconds, const QString &durationCell, const QString &startCell);

@@ -96,8 +96,13 @@ size_t splitAt(std::vector<Edit> &edits, const Timing &timing, TimeValue t)
             head.trackDuration = first;
             Edit tail = e;
             tail.trackDuration = e.trackDuration - first;
-            if (!e.isEmpty())
-                tail.mediaTime = e.mediaTime + mediaUnitsFloor(timing, first, e.rate);
+            if (!e.isEmpty()) {
+                // The tail starts inside the media the edit shows. A rate stored in 16.16
+                // can overstate a long stretch (a one-unit still shown for 40000 units gets
+                // 2/65536), so the offset is kept below the edit's own media length.
+                const TimeValue shown = mediaUnitsFor(timing, e.trackDuration, e.rate);
+                tail.mediaTime = e.mediaTime + std::min(mediaUnitsFloor(timing, first, e.rate), shown - 1);
+            }
             edits[i] = head;
             edits.insert(edits.begin() + std::ptrdiff_t(i) + 1, tail);
             return i + 1;
@@ -290,9 +295,9 @@ OSErr importMedia(const Track &src, Track &dst, std::vector<Edit> &pieces)
             dstPrev = dstCum;
             to.samples.push_back(copy);
         }
-        piece.mediaTime = base + convertTime(piece.mediaTime - firstStart, from.timeScale, to.timeScale);
-        if (piece.mediaTime < base)
-            piece.mediaTime = base;
+        // Measured from the clamped start, so the piece points into the samples just copied.
+        piece.mediaTime = base + convertTime(begin - firstStart, from.timeScale, to.timeScale);
+        piece.mediaTime = std::clamp<TimeValue>(piece.mediaTime, base, to.duration() - 1);
     }
     return noErr;
 }

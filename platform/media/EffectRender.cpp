@@ -172,20 +172,59 @@ void CentredOver(QImage &out, const QImage &base, const QImage &top, double scal
         std::memcpy(Row(out, y0 + y) + x0, Row(small, y), size_t(w) * 4);
 }
 
+// p0 + (p1 - p0) * w / 256 on all four 8-bit channels at once (two per 32-bit half).
+inline quint32 Lerp(quint32 p0, quint32 p1, quint32 w)
+{
+    const quint32 rb = ((p0 & 0x00FF00FF) * (256 - w) + (p1 & 0x00FF00FF) * w) >> 8;
+    const quint32 ag = (((p0 >> 8) & 0x00FF00FF) * (256 - w) + ((p1 >> 8) & 0x00FF00FF) * w) >> 8;
+    return (rb & 0x00FF00FF) | ((ag & 0x00FF00FF) << 8);
+}
+
+// Enlarges the centre of src (1/s of its width and height) to its whole size with
+// bilinear sampling, for a picture that grows by the factor s >= 1.
+QImage Grown(const QImage &src, double s)
+{
+    const int W = src.width(), H = src.height();
+    QImage out(W, H, QImage::Format_RGB32);
+    // Source coordinate of an output pixel centre, in 1/256 pixel.
+    auto mapAxis = [s](int n, std::vector<int> &i0, std::vector<int> &frac) {
+        i0.resize(size_t(n));
+        frac.resize(size_t(n));
+        const double c = n / 2.0;
+        for (int o = 0; o < n; ++o) {
+            const double src = std::clamp(c + (o + 0.5 - c) / s - 0.5, 0.0, double(n - 1));
+            const int f = int(src * 256.0);
+            i0[size_t(o)] = std::min(f >> 8, n - 1);
+            frac[size_t(o)] = i0[size_t(o)] >= n - 1 ? 0 : (f & 255);
+        }
+    };
+    std::vector<int> x0, fx, y0, fy;
+    mapAxis(W, x0, fx);
+    mapAxis(H, y0, fy);
+    std::vector<int> x1(x0.size());
+    for (size_t x = 0; x < x0.size(); ++x)
+        x1[x] = std::min(x0[x] + 1, W - 1);
+    for (int y = 0; y < H; ++y) {
+        const quint32 *r0 = Row(src, y0[size_t(y)]);
+        const quint32 *r1 = Row(src, std::min(y0[size_t(y)] + 1, H - 1));
+        const quint32 wy = quint32(fy[size_t(y)]);
+        quint32 *o = Row(out, y);
+        for (int x = 0; x < W; ++x) {
+            const int a = x0[size_t(x)], b = x1[size_t(x)];
+            const quint32 wx = quint32(fx[size_t(x)]);
+            o[x] = Lerp(Lerp(r0[a], r0[b], wx), Lerp(r1[a], r1[b], wx), wy);
+        }
+    }
+    return out;
+}
+
 // Explode: A grows from the centre (up to twice its size) while it fades out over B.
 void Explode(QImage &out, const QImage &a, const QImage &b, double p)
 {
-    const int W = out.width(), H = out.height();
-    const double s = 1.0 + p;
-    const int cw = std::clamp(int(std::lround(W / s)), 1, W);
-    const int ch = std::clamp(int(std::lround(H / s)), 1, H);
-    QImage grown = a.copy((W - cw) / 2, (H - ch) / 2, cw, ch);
-    if (cw != W || ch != H)
-        grown = grown.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    grown = AsRgb32(grown);
+    const QImage grown = Grown(a, 1.0 + p);
     const int w = Weight256(p);
-    for (int y = 0; y < H; ++y)
-        BlendRow(Row(out, y), Row(grown, y), Row(b, y), W, w);
+    for (int y = 0; y < out.height(); ++y)
+        BlendRow(Row(out, y), Row(grown, y), Row(b, y), out.width(), w);
 }
 
 // Blinds: horizontal slats in which B widens from the top of each slat.

@@ -6,9 +6,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 extern "C" {
@@ -92,11 +96,22 @@ struct MovieEncoder::Impl {
     AVCodecContext *audio = nullptr;
     AVStream *videoStream = nullptr;
     AVStream *audioStream = nullptr;
-    AVPacket *packet = nullptr;
+    AVPacket *packet = nullptr;      // the picture side's
+    AVPacket *audioPacket = nullptr; // the sound thread's
     AVFrame *audioFrame = nullptr;
     bool headerWritten = false;
     bool finished = false;
-    int error = kNoErr;
+    std::atomic<int> error{kNoErr};
+
+    // The sound is encoded on a thread of its own, never past the pictures handed
+    // over, so that the muxer's interleaving stays small and the end is exact.
+    std::thread soundThread;
+    std::mutex muxMutex;
+    std::mutex progressMutex;
+    std::condition_variable progressCv;
+    qint64 sharedVideoEnd = 0;
+    bool soundFinal = false;
+    bool soundStop = false;
 
     qint64 videoEnd = 0;     // time units of the pictures sent so far
     qint64 audioSamples = 0; // samples sent so far
@@ -105,9 +120,65 @@ struct MovieEncoder::Impl {
 
     int fail(int code)
     {
-        if (error == kNoErr)
-            error = code;
+        int none = kNoErr;
+        error.compare_exchange_strong(none, code);
         return error;
+    }
+
+    void publishProgress(bool final)
+    {
+        {
+            std::lock_guard lock(progressMutex);
+            sharedVideoEnd = videoEnd;
+            soundFinal = soundFinal || final;
+        }
+        progressCv.notify_all();
+    }
+
+    void stopSound()
+    {
+        {
+            std::lock_guard lock(progressMutex);
+            soundStop = true;
+        }
+        progressCv.notify_all();
+        if (soundThread.joinable())
+            soundThread.join();
+    }
+
+    qint64 soundTargetFor(qint64 units) const
+    {
+        return (units * opt.sampleRate + opt.timeScale / 2) / opt.timeScale;
+    }
+
+    void soundLoop()
+    {
+        // Sound is encoded up to the end of the pictures handed over so far: those
+        // belong to the movie for sure (a still covers its whole time at once).
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        for (;;) {
+            qint64 target;
+            bool final;
+            {
+                std::unique_lock lock(progressMutex);
+                progressCv.wait(lock, [&] {
+                    return soundStop || soundFinal || soundTargetFor(sharedVideoEnd) >= audioSamples + frameSize;
+                });
+                if (soundStop)
+                    return;
+                final = soundFinal;
+                target = soundTargetFor(sharedVideoEnd);
+            }
+            if (pumpAudio(target, final) != kNoErr)
+                return;
+            if (final) {
+                if (avcodec_send_frame(audio, nullptr) < 0)
+                    fail(kEncoderErr);
+                else
+                    drain(audio, audioStream, audioPacket);
+                return;
+            }
+        }
     }
 
     void release()
@@ -115,6 +186,7 @@ struct MovieEncoder::Impl {
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         av_packet_free(&packet);
+        av_packet_free(&audioPacket);
         av_frame_free(&audioFrame);
         if (fmt) {
             if (fmt->pb)
@@ -195,7 +267,12 @@ struct MovieEncoder::Impl {
         audio->time_base = AVRational{1, opt.sampleRate};
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(audio, codec, nullptr) < 0)
+        AVDictionary *o = nullptr;
+        if (opt.soundCodec == QLatin1String("aac"))
+            av_dict_set(&o, "aac_coder", "fast", 0); // at 192 kbit/s as good, several times quicker
+        const int r = avcodec_open2(audio, codec, &o);
+        av_dict_free(&o);
+        if (r < 0)
             return fail(kEncoderErr);
         audioStream = avformat_new_stream(fmt, nullptr);
         if (!audioStream)
@@ -204,13 +281,14 @@ struct MovieEncoder::Impl {
         if (avcodec_parameters_from_context(audioStream->codecpar, audio) < 0)
             return fail(kEncoderErr);
         audioFrame = av_frame_alloc();
-        if (!audioFrame)
+        audioPacket = av_packet_alloc();
+        if (!audioFrame || !audioPacket)
             return fail(kMemFullErr);
         return kNoErr;
     }
 
     // Writes every packet the encoder has ready.
-    int drain(AVCodecContext *ctx, AVStream *st)
+    int drain(AVCodecContext *ctx, AVStream *st, AVPacket *packet)
     {
         for (;;) {
             const int r = avcodec_receive_packet(ctx, packet);
@@ -227,6 +305,7 @@ struct MovieEncoder::Impl {
             }
             packet->stream_index = st->index;
             av_packet_rescale_ts(packet, ctx->time_base, st->time_base);
+            std::lock_guard lock(muxMutex);
             if (av_interleaved_write_frame(fmt, packet) < 0)
                 return fail(kIoErr);
         }
@@ -274,15 +353,10 @@ struct MovieEncoder::Impl {
             audioSamples += n;
             if (avcodec_send_frame(audio, audioFrame) < 0)
                 return fail(kEncoderErr);
-            if (drain(audio, audioStream) != kNoErr)
+            if (drain(audio, audioStream, audioPacket) != kNoErr)
                 return error;
         }
         return kNoErr;
-    }
-
-    qint64 soundTarget() const
-    {
-        return (videoEnd * opt.sampleRate + opt.timeScale / 2) / opt.timeScale;
     }
 
     void removeTemp()
@@ -360,6 +434,8 @@ int MovieEncoder::open(const QString &destination, SoundSource sound)
     if (r < 0)
         return d->fail(kIoErr);
     d->headerWritten = true;
+    if (d->audio)
+        d->soundThread = std::thread([impl = d.get()] { impl->soundLoop(); });
     return kNoErr;
 }
 
@@ -377,31 +453,32 @@ int MovieEncoder::addFrame(EncoderFramePtr frame, qint64 duration, bool keyframe
     d->videoEnd += duration;
     if (avcodec_send_frame(d->video, frame.get()) < 0)
         return d->fail(kEncoderErr);
-    if (d->drain(d->video, d->videoStream) != kNoErr)
+    if (d->drain(d->video, d->videoStream, d->packet) != kNoErr)
         return d->error;
-    return d->pumpAudio(d->soundTarget(), false);
+    d->publishProgress(false);
+    return kNoErr;
 }
 
 int MovieEncoder::finish()
 {
     if (d->error != kNoErr || !d->headerWritten) {
         abort();
-        return d->error != kNoErr ? d->error : kParamErr;
+        return d->error != kNoErr ? int(d->error) : int(kParamErr);
     }
     if (d->videoEnd <= 0) {
         d->fail(kParamErr);
         abort();
         return d->error;
     }
-    if (avcodec_send_frame(d->video, nullptr) < 0 || d->drain(d->video, d->videoStream) != kNoErr) {
+    if (avcodec_send_frame(d->video, nullptr) < 0 || d->drain(d->video, d->videoStream, d->packet) != kNoErr) {
         d->fail(kEncoderErr);
         abort();
         return d->error;
     }
-    if (d->audio) {
-        if (d->pumpAudio(d->soundTarget(), true) != kNoErr || avcodec_send_frame(d->audio, nullptr) < 0 ||
-            d->drain(d->audio, d->audioStream) != kNoErr) {
-            d->fail(kEncoderErr);
+    if (d->soundThread.joinable()) {
+        d->publishProgress(true);
+        d->soundThread.join();
+        if (d->error != kNoErr) {
             abort();
             return d->error;
         }
@@ -425,6 +502,7 @@ int MovieEncoder::finish()
 
 void MovieEncoder::abort()
 {
+    d->stopSound();
     d->release();
     d->removeTemp();
     d->headerWritten = false;

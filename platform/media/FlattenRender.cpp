@@ -31,7 +31,7 @@ namespace {
 class FramePipeline {
 public:
     FramePipeline(const MoviePlan &plan, int workers)
-        : m_plan(plan), m_window(std::max(4, workers * 2)), m_pictures(plan.size, 8)
+        : m_plan(plan), m_window(workers + 4), m_pictures(plan.size, 4)
     {
     }
 
@@ -182,45 +182,53 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     const int cores = std::max(1, QThread::idealThreadCount());
     const int workers = options.workers > 0 ? options.workers : std::max(2, cores);
     FramePipeline pipeline(plan, workers);
-    std::atomic<bool> finished{false};
-    std::atomic<int> outcome{kNoErr};
-
     std::vector<std::thread> threads;
     threads.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i)
         threads.emplace_back([&pipeline] { pipeline.work(); });
 
-    std::thread encoderThread([&] {
-        int r = kNoErr;
-        for (int i = 0; i < int(plan.frames.size()) && r == kNoErr; ++i) {
-            EncoderFramePtr frame = pipeline.take(i);
-            if (!frame) {
-                r = pipeline.error();
-                break;
+    // The encoder runs on its own thread while the caller keeps its event loop alive.
+    const int outcome = RunPumpingEvents(
+        [&] {
+            int r = kNoErr;
+            for (int i = 0; i < int(plan.frames.size()) && r == kNoErr; ++i) {
+                EncoderFramePtr frame = pipeline.take(i);
+                if (!frame) {
+                    r = pipeline.error();
+                    break;
+                }
+                const PlannedFrame &f = plan.frames[size_t(i)];
+                r = encoder.addFrame(std::move(frame), f.duration, f.kind != PlannedFrame::Transition);
             }
-            const PlannedFrame &f = plan.frames[size_t(i)];
-            r = encoder.addFrame(std::move(frame), f.duration, f.kind != PlannedFrame::Transition);
-        }
-        if (r == kNoErr)
-            r = encoder.finish();
-        else
-            encoder.abort();
-        pipeline.stop(r == kNoErr ? 1 : r); // wakes idle workers either way
-        outcome = r;
-        finished = true;
-    });
-
-    // The caller's thread keeps its event loop alive while the work runs elsewhere.
-    QCoreApplication *app = QCoreApplication::instance();
-    const bool pump = options.handEventsToLoop && app && app->thread() == QThread::currentThread();
-    while (!finished) {
-        if (pump)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(pump ? 5 : 20));
-    }
-    encoderThread.join();
+            if (r == kNoErr)
+                r = encoder.finish();
+            else
+                encoder.abort();
+            pipeline.stop(r == kNoErr ? 1 : r); // wakes idle workers either way
+            return r;
+        },
+        options.handEventsToLoop);
     for (std::thread &t : threads)
         t.join();
+    return outcome;
+}
+
+int RunPumpingEvents(const std::function<int()> &work, bool pump)
+{
+    std::atomic<bool> finished{false};
+    int outcome = kNoErr;
+    std::thread worker([&] {
+        outcome = work();
+        finished = true;
+    });
+    QCoreApplication *app = QCoreApplication::instance();
+    const bool events = pump && app && app->thread() == QThread::currentThread();
+    while (!finished) {
+        if (events)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(events ? 5 : 20));
+    }
+    worker.join();
     return outcome;
 }
 

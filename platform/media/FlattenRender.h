@@ -15,6 +15,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace media {
@@ -41,6 +42,10 @@ struct RenderOptions {
     int workers = 0;        // rendering threads; 0: one per core
     bool handEventsToLoop = true;
 };
+
+// Runs work on a thread of its own and returns its result; meanwhile the calling
+// thread hands time to its event loop when it is the application's thread.
+int RunPumpingEvents(const std::function<int()> &work, bool pump = true);
 
 // Total duration of the plan in time units.
 qint64 PlanDuration(const MoviePlan &plan);

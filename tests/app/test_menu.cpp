@@ -50,9 +50,12 @@ class TestMenu : public QObject {
 private slots:
     void initTestCase()
     {
+        // The plug-in lies beside the program, as in the real application folder.
         ui->appFolder = appFolder.path();
+        QVERIFY(QFile::link(QStringLiteral(TRELVANE_BIN_DIR "/libeffectmovie.so"),
+                            appFolder.filePath(QStringLiteral("libeffectmovie.so"))));
         shell::Startup();
-        QVERIFY(ui->messages.isEmpty());
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messages.join('\n')));
     }
     void cleanup()
     {

@@ -55,6 +55,7 @@ class TimelineTest : public QObject {
 private slots:
     void insertSegment_data();
     void insertSegment();
+    void stretchStill_data();
     void stretchStill();
     void scaleMiddle();
     void insertMediaAtRate_data();
@@ -109,26 +110,44 @@ void TimelineTest::insertSegment()
     QCOMPARE(GetTrackDuration(dst), TimeValue(duration));
 }
 
+// A still is one sample of one unit; stretched to `length` it keeps showing that sample
+// through a 16.16 rate. Past 32768 units the rate rounds up to 2/65536, which overstates
+// the media the edit shows: a split far inside must still point at the one sample.
+void TimelineTest::stretchStill_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("rate");
+
+    QTest::newRow("3000 units") << 3000 << 22; // 65536 / 3000, rounded
+    QTest::newRow("past 32768 units: rate rounds up") << 40600 << 2;
+}
+
 void TimelineTest::stretchStill()
 {
-    // A still is one sample of one unit; stretching shows it for the whole new length.
+    QFETCH(int, length);
+    QFETCH(int, rate);
+    const QString r = QLatin1Char('/') + QString::number(rate);
+
     MoviePtr movie = NewMovie(600);
     Track *still = contentTrack(movie.get(), 1, 1);
-    QCOMPARE(ScaleTrackSegment(still, 0, GetTrackDuration(still), 3000), noErr);
-    QCOMPARE(GetTrackDuration(still), TimeValue(3000));
-    QCOMPARE(still->edits.size(), size_t(1));
-    QCOMPARE(still->edits[0].mediaTime, TimeValue(0));
-    QCOMPARE(still->edits[0].rate, Fixed(22)); // 65536 / 3000, rounded
+    QCOMPARE(ScaleTrackSegment(still, 0, GetTrackDuration(still), length), noErr);
+    QCOMPARE(GetTrackDuration(still), TimeValue(length));
+    QCOMPARE(describe(still), QStringLiteral("%1@0").arg(length) + r);
 
-    // Its first and last 600 units still show the one sample.
+    // Its last and first 600 units, copied into another movie, show the one sample.
     MoviePtr out = NewMovie(600);
     Track *a = emptyVideoTrack(out.get());
-    QCOMPARE(InsertTrackSegment(still, a, 3000 - 600, 600, 0), noErr);
+    QCOMPARE(InsertTrackSegment(still, a, length - 600, 600, 0), noErr);
+    QCOMPARE(describe(a), QStringLiteral("600@0") + r);
     QCOMPARE(InsertTrackSegment(still, a, 0, 600, 600), noErr);
-    QCOMPARE(describe(a), QStringLiteral("600@0/22 600@1/22"));
+    QCOMPARE(describe(a), QStringLiteral("600@0%1 600@1%1").arg(r));
     QCOMPARE(a->media->samples.size(), size_t(2));
     for (const TrackSegment &s : a->segments())
         QVERIFY(a->media->sampleIndexAt(s.mediaTime) >= 0);
+
+    // Split in place: what is left of the still after cutting its start shows the sample.
+    QCOMPARE(DeleteTrackSegment(still, 0, length - 600), noErr);
+    QCOMPARE(describe(still), QStringLiteral("600@0") + r);
 }
 
 void TimelineTest::scaleMiddle()

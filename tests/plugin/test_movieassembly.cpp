@@ -173,15 +173,16 @@ private slots:
             QCOMPARE(got.size(), expected.size());
             expected[2] = got[2].startsWith("3600+4800:") && got[2].endsWith("@long.mp4") ? got[2] : expected[2];
         }
-        QStringList got = describe(movie.track(1));
-        if (QByteArray(QTest::currentDataTag()) == "long transition") {
-            // A one-unit still stretched past 32768 units is mapped through a 16.16 rate
-            // whose rounding the engine does not yet absorb at far offsets: check the
-            // placement of that last piece only.
-            got.last() = got.last().section(':', 0, 0);
-            expected.last() = expected.last().section(':', 0, 0);
+        QCOMPARE(describe(movie.track(1)), expected);
+        // Every edit of every track points into its own media (a one-unit still stretched
+        // past 32768 units included).
+        for (long t = 1; t <= 3; ++t) {
+            const media::Track *track = movie.track(t);
+            for (const media::TrackSegment &s : track->segments())
+                if (s.mediaTime >= 0)
+                    QVERIFY2(track->media->sampleIndexAt(s.mediaTime) >= 0,
+                             qPrintable(QStringLiteral("track %1 at %2").arg(t).arg(s.trackStart)));
         }
-        QCOMPARE(got, expected);
 
         // Sources A and B: file k-1's last E units and file k's first E units at each transition.
         const media::Track *a = movie.track(2), *b = movie.track(3);
