@@ -230,6 +230,14 @@ private:
     void setPictureEditPending(bool pending);
     void setAudioEditPending(bool pending);
     void setPicturePageUsable(bool usable);
+    // Loading a row onto its page as a successful click does; tell: a file
+    // that cannot be opened gives the click's message. False when the row's
+    // file could not be shown.
+    bool loadPictureRow(int row, bool tell);
+    bool loadAudioRow(int row, bool tell);
+    // The selection a list operation (add, duplicate, remove) moves to row.
+    void moveImageSelection(int row);
+    void moveAudioSelection(int row);
     QList<FolderItem> acceptedDrops(const QMimeData *data) const;
 
     QWidget *content = nullptr;

@@ -72,7 +72,7 @@ void MainWin2::AudioFolderButton_Action()
         const QString path = ui::Ui().selectFolder(QString());
         AddFolderAudio(path.isEmpty() ? FolderItem() : FolderItem(path));
         if (AudioBox->ListCount() > 0)
-            AudioBox->selectRow(0);
+            moveAudioSelection(0);
         CreatePreview();
         ChasingArrows1->hide();
         MsgText->setText(QString());
@@ -118,6 +118,17 @@ bool MainWin2::AudioBox_CellClick(int row, int)
         case rowediting::ClickStep::LoadRow:
             break;
         }
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
+        return false;
+    }
+    loadAudioRow(row, true);
+    return false;
+}
+
+bool MainWin2::loadAudioRow(int row, bool tell)
+{
+    try {
         fAudioFileName->setText(AudioBox->Cell(row, 0));
         fAudioDuration->setText(AudioBox->Cell(row, 1));
         fAudioStart->setText(AudioBox->Cell(row, 2));
@@ -125,13 +136,14 @@ bool MainWin2::AudioBox_CellClick(int row, int)
         const media::kit::MoviePtr movie
             = file.isNull() || !file.Exists() ? nullptr : media::kit::OpenAsMovie(file.AbsolutePath());
         if (!movie) {
-            // The page shows the clicked row's own values; the player and the
-            // length show no other file.
+            // The page shows the row's own values; the player and the length
+            // show no other file.
             player->setFile(QString());
             audioLength = 0;
             fAudioTotalLendth->clear();
             setAudioEditPending(false);
-            ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
+            if (tell)
+                ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
             return false;
         }
         MoviePlayer1->resize(kPlayerWidth, MoviePlayer1->height());
@@ -141,11 +153,24 @@ bool MainWin2::AudioBox_CellClick(int row, int)
         fAudioTotalLendth->setText(rowediting::SecondsText(audioLength));
         MoviePlayer1->setVisible(true);
         setAudioEditPending(false);
-        return false;
+        return true;
     } catch (...) {
-        ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
+        if (tell)
+            ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
         return false;
     }
+}
+
+// An unsaved edit on the page keeps its row selected (or none, when its row
+// was removed): nothing is lost and nothing is saved into another row.
+// Otherwise row is selected and loaded onto the page as a click loads it,
+// without the click's message for a file that cannot be opened.
+void MainWin2::moveAudioSelection(int row)
+{
+    if (PreviewAudioISDirty || row < 0 || row >= AudioBox->ListCount())
+        return;
+    AudioBox->selectRow(row);
+    loadAudioRow(row, false);
 }
 
 void MainWin2::fAudioDuration_TextChange()

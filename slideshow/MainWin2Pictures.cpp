@@ -82,8 +82,7 @@ void MainWin2::ImgIndividualButton_Action()
         const FolderItem file(path);
         if (!path.isEmpty() && file.Exists()) {
             AddFileImage(file);
-            selectRow(*ImageBox, ImageBox->ListCount() - 1);
-            CreatePreview();
+            moveImageSelection(ImageBox->ListCount() - 1);
         }
         ChasingArrows1->hide();
         MsgText->setText(QString());
@@ -101,8 +100,7 @@ void MainWin2::ImgFolderButton_Action()
         if (!path.isEmpty()) {
             ChasingArrows1->show();
             AddFolderImage(FolderItem(path));
-            selectRow(*ImageBox, 0);
-            CreatePreview();
+            moveImageSelection(0);
         }
         ChasingArrows1->hide();
         MsgText->setText(QString());
@@ -120,8 +118,7 @@ void MainWin2::ImgDuplicateButton_Action()
         if (row < 0)
             return;
         ChasingArrows1->show();
-        selectRow(*ImageBox, DuplicateRow(*ImageBox, row));
-        CreatePreview();
+        moveImageSelection(DuplicateRow(*ImageBox, row));
         ChasingArrows1->hide();
         MsgText->setText(QString());
     } catch (...) {
@@ -140,8 +137,7 @@ void MainWin2::ImgRemoveButton_Action()
         ChasingArrows1->show();
         ImageBox->RemoveRow(row);
         setPictureEditPending(false); // edits on the page are dropped
-        selectRow(*ImageBox, ImageBox->ListCount() - 1);
-        CreatePreview();
+        moveImageSelection(ImageBox->ListCount() - 1);
         ChasingArrows1->hide();
         MsgText->setText(QString());
     } catch (...) {
@@ -171,8 +167,7 @@ void MainWin2::ImageBlankButton_Action()
         const FolderItem file(path);
         if (file.Exists()) {
             AddFileImage(file);
-            selectRow(*ImageBox, ImageBox->ListCount() - 1);
-            CreatePreview();
+            moveImageSelection(ImageBox->ListCount() - 1);
         }
         ChasingArrows1->hide();
         MsgText->setText(QString());
@@ -210,6 +205,18 @@ bool MainWin2::ImageBox_CellClick(int row, int)
         case rowediting::ClickStep::LoadRow:
             break;
         }
+    } catch (...) {
+        setPicturePageUsable(false);
+        ui::Ui().showMessage(QStringLiteral("error in ImageBox.Celcllick"));
+        return false;
+    }
+    loadPictureRow(row, true);
+    return false;
+}
+
+bool MainWin2::loadPictureRow(int row, bool tell)
+{
+    try {
         fImageFileName->setText(ImageBox->Cell(row, 0));
         const FolderItem file = ImageBox->CellTag(row, 0).value<FolderItem>();
         if (file.isNull()) {
@@ -219,7 +226,8 @@ bool MainWin2::ImageBox_CellClick(int row, int)
         const PicturePtr picture = file.Exists() ? OpenPictureChain(file.AbsolutePath()) : nullptr;
         if (!picture) {
             setPicturePageUsable(false);
-            ui::Ui().showMessage(QStringLiteral("error in ImageBox.Celcllick"));
+            if (tell)
+                ui::Ui().showMessage(QStringLiteral("error in ImageBox.Celcllick"));
             return false;
         }
         setPicturePageUsable(true);
@@ -238,12 +246,27 @@ bool MainWin2::ImageBox_CellClick(int row, int)
         ImageBox->selectRow(row);
         CreatePreview(ScalePicture(picture, kPreviewSide));
         setPictureEditPending(false);
-        return false;
+        return true;
     } catch (...) {
         setPicturePageUsable(false);
-        ui::Ui().showMessage(QStringLiteral("error in ImageBox.Celcllick"));
+        if (tell)
+            ui::Ui().showMessage(QStringLiteral("error in ImageBox.Celcllick"));
         return false;
     }
+}
+
+// An unsaved edit on the page keeps its row selected: nothing is lost and
+// nothing is saved into another row. Otherwise row is selected and loaded onto
+// the page as a click loads it, without the click's message for a picture that
+// cannot be opened (the page is cleared and disabled all the same). No such
+// row: nothing is selected.
+void MainWin2::moveImageSelection(int row)
+{
+    if (PreviewIMGISDirty)
+        return;
+    selectRow(*ImageBox, row);
+    if (ImageBox->ListIndex() >= 0)
+        loadPictureRow(row, false);
 }
 
 void MainWin2::fImageDesc1_TextChange()

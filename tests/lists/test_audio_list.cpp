@@ -24,6 +24,8 @@ private slots:
     void addFiles();
     void addFolder();
     void folderButton();
+    void folderButtonLoadsPage_data();
+    void folderButtonLoadsPage();
     void duplicateAndRemove();
     void removeLeavesNoSelection();
     void rowClickAndUseCurrent();
@@ -132,6 +134,61 @@ void TestAudioList::folderButton()
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(ui().dialogTitles.size(), 1);
     QVERIFY(ui().messages.isEmpty());
+}
+
+void TestAudioList::folderButtonLoadsPage_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QString>("pageDuration");
+    // Row 1 of two is loaded by a click; the folder button then wants row 0.
+    QTest::newRow("folder added") << true << false << 0 << "10";
+    QTest::newRow("dialog cancelled") << false << false << 0 << "10";
+    // An unsaved edit keeps its row selected.
+    QTest::newRow("folder added, edit pending") << true << true << 1 << "7";
+}
+
+void TestAudioList::folderButtonLoadsPage()
+{
+    QFETCH(bool, add);
+    QFETCH(bool, pending);
+    QFETCH(int, selectedAfter);
+    addRows(2);
+    WindowFixture::clickRow(w->AudioBox, 1);
+    if (pending)
+        w->fAudioDuration->setText("7");
+    const QDir more(QDir(fx->tempFolder()).filePath("more"));
+    QDir().mkpath(more.path());
+    fixtures::writeWav(more.filePath("m.wav"), 1);
+    if (add)
+        ui().folderAnswers.enqueue(more.path());
+    fx->clearLog();
+    w->AudioFolderButton->click();
+    QCOMPARE(fx->logMessages(),
+        (add ? QStringList { "adding audio folder", "adding audio file" } : QStringList {}));
+    QVERIFY(ui().messages.isEmpty());
+    QCOMPARE(w->AudioBox->ListCount(), add ? 3 : 2);
+    QCOMPARE(w->AudioBox->ListIndex(), selectedAfter);
+    QTEST(w->fAudioDuration->text(), "pageDuration");
+    QCOMPARE(w->PreviewAudioISDirty, pending);
+    const QStringList page { w->fAudioFileName->text(), w->fAudioDuration->text(), w->fAudioStart->text(),
+        w->fAudioTotalLendth->text(), player()->file };
+    QCOMPARE(page[0], w->AudioBox->Cell(selectedAfter, 0));
+
+    // Save writes the page into the selected row only.
+    QStringList durations = column(1);
+    durations[selectedAfter] = page[1];
+    w->PreviewAudioSaveButton->click();
+    QCOMPARE(column(1), durations);
+    QCOMPARE(column(1).mid(0, 2), (QStringList { QStringLiteral("10"), pending ? "7" : "11" }));
+
+    // The page is what a click on the row shows.
+    WindowFixture::clickRow(w->AudioBox, selectedAfter);
+    QVERIFY(ui().prompts.isEmpty());
+    QCOMPARE((QStringList { w->fAudioFileName->text(), w->fAudioDuration->text(), w->fAudioStart->text(),
+                 w->fAudioTotalLendth->text(), player()->file }),
+        page);
 }
 
 void TestAudioList::duplicateAndRemove()

@@ -30,6 +30,8 @@ private slots:
     void duplicateAndRemove_data();
     void duplicateAndRemove();
     void buttonsSelectRows();
+    void selectionMovesWithPage_data();
+    void selectionMovesWithPage();
     void colourSlides();
     void colourSlideUnwritable();
     void drops();
@@ -227,6 +229,105 @@ void TestPictureList::buttonsSelectRows()
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(w->MsgText->text(), QString());
     QVERIFY(ui().messages.isEmpty());
+
+    // The row selected has lost its file: the page is cleared as for a
+    // failed click, without the click's message.
+    QFile::remove(QDir(pics).filePath("p0.png"));
+    ui().folderAnswers.enqueue(more.path());
+    w->ImgFolderButton->click();
+    QCOMPARE(w->ImageBox->ListIndex(), 0);
+    QCOMPARE(w->fImageFileName->text(), QStringLiteral("p0.png"));
+    QVERIFY(w->fImageDesc1->text().isEmpty() && !w->PreviewIMGSaveButton->isEnabled());
+    QVERIFY(ui().messages.isEmpty());
+}
+
+void TestPictureList::selectionMovesWithPage_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<int>("selectedAfter");
+    // Row 1 of two is loaded by a click; the operation then wants another row.
+    QTest::newRow("add file") << "file" << false << 2;
+    QTest::newRow("add folder") << "folder" << false << 0;
+    QTest::newRow("duplicate") << "duplicate" << false << 2;
+    QTest::newRow("colour slide") << "colour" << false << 2;
+    QTest::newRow("remove") << "remove" << false << 0;
+    // An unsaved edit keeps its row selected.
+    QTest::newRow("add file, edit pending") << "file" << true << 1;
+    QTest::newRow("add folder, edit pending") << "folder" << true << 1;
+    QTest::newRow("duplicate, edit pending") << "duplicate" << true << 1;
+    QTest::newRow("colour slide, edit pending") << "colour" << true << 1;
+}
+
+void TestPictureList::selectionMovesWithPage()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, pending);
+    QFETCH(int, selectedAfter);
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    addRows(2);
+    for (int r = 0; r < 2; ++r)
+        w->ImageBox->SetCell(r, 2, QStringLiteral("e%1").arg(r));
+    w->ImageBox->SetCell(1, 3, "<W1Text>one</W1Text>\r");
+    WindowFixture::clickRow(w->ImageBox, 1);
+    if (pending)
+        w->fImageDesc1->setText("pending");
+    fx->clearLog();
+
+    const QDir more(QDir(fx->tempFolder()).filePath("more"));
+    QDir().mkpath(more.path());
+    fixtures::writeImage(more.filePath("m.png"), 30, 20, Qt::blue);
+    if (operation == "file") {
+        ui().openFileAnswers.enqueue(more.filePath("m.png"));
+        w->ImgIndividualButton->click();
+    } else if (operation == "folder") {
+        ui().folderAnswers.enqueue(more.path());
+        w->ImgFolderButton->click();
+    } else if (operation == "duplicate") {
+        w->ImgDuplicateButton->click();
+    } else if (operation == "colour") {
+        ui().colorAnswers.enqueue(QColor(0, 128, 255));
+        w->ImageBlankButton->click();
+    } else {
+        w->ImgRemoveButton->click();
+    }
+    QVERIFY(ui().messages.isEmpty());
+    QCOMPARE(w->ImageBox->ListIndex(), selectedAfter);
+    QCOMPARE(w->PreviewIMGISDirty, pending);
+    const int sel = selectedAfter;
+    if (pending) {
+        QCOMPARE(w->fImageDesc1->text(), QStringLiteral("pending"));
+        QCOMPARE(w->ImageBox->Cell(1, 1), QStringLiteral("d1")); // not saved yet
+    } else {
+        QCOMPARE(w->fImageFileName->text(), w->ImageBox->Cell(sel, 0));
+        QCOMPARE(w->fImageDesc1->text(), w->ImageBox->Cell(sel, 1));
+        QCOMPARE(w->fImageDesc2->text(), w->ImageBox->Cell(sel, 2));
+        QCOMPARE(rowediting::ExactText(w->fImageWMsettings), w->ImageBox->Cell(sel, 3));
+        QVERIFY(w->PreviewIMGSaveButton->isEnabled());
+    }
+
+    // Save writes the page into the selected row only.
+    QList<QStringList> rows;
+    for (int c = 0; c < 4; ++c)
+        rows << column(c);
+    if (pending)
+        rows[1][1] = QStringLiteral("pending");
+    const QStringList page { w->fImageFileName->text(), w->fImageHeightWidth->text(), w->fImageDesc1->text(),
+        w->fImageDesc2->text(), rowediting::ExactText(w->fImageWMsettings) };
+    w->PreviewIMGSaveButton->click();
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(column(c), rows[c]);
+    QVERIFY(!w->PreviewIMGISDirty);
+    const QImage preview = w->fImageCanvas->backdrop()->image;
+
+    // The page and its preview are what a click on the row shows.
+    WindowFixture::clickRow(w->ImageBox, sel);
+    QVERIFY(ui().prompts.isEmpty());
+    QCOMPARE((QStringList { w->fImageFileName->text(), w->fImageHeightWidth->text(), w->fImageDesc1->text(),
+                 w->fImageDesc2->text(), rowediting::ExactText(w->fImageWMsettings) }),
+        page);
+    QCOMPARE(w->fImageCanvas->backdrop()->image, preview);
 }
 
 void TestPictureList::colourSlides()
