@@ -1,8 +1,10 @@
 #include "app/shell/Startup.h"
 #include "platform/ui/GuardedApplication.h"
+#include "slideshow/AudioPlayer.h"
 
 int main(int argc, char **argv)
 {
+    PrepareAudioBackend();
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trelvane"));
     QStringList documents = app.arguments();

@@ -64,6 +64,7 @@ MainWin2::MainWin2()
     loadProjectPictures();
     attachHandlers();
     installHints();
+    attachListHandlers();
 }
 
 MainWin2::~MainWin2() = default;
@@ -342,26 +343,4 @@ void MainWin2::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     Event_DropObject(items);
-}
-
-// The parts of the window that other work fills in: until then they have
-// nothing to show or keep.
-void MainWin2::CreatePreview(const PicturePtr &) { }
-void MainWin2::CreateCheckerbox() { }
-void MainWin2::Event_DropObject(const QList<FolderItem> &) { }
-// The lists and the settings file stay as they are while a movie is made.
-void MainWin2::FileNewMenu()
-{
-    if (running)
-        return;
-}
-void MainWin2::FileSaveMenu()
-{
-    if (running)
-        return;
-}
-void MainWin2::FileLoadMenu()
-{
-    if (running)
-        return;
 }

@@ -6,6 +6,7 @@
 
 #include "app/core/FolderItem.h"
 #include "platform/picture/Picture.h"
+#include "slideshow/AudioPlayer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -20,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QMimeData;
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +102,43 @@ public:
     void FileNewMenu();
     void FileSaveMenu();
     void FileLoadMenu();
+
+    // ---- Picture list (MainWin2Pictures.cpp)
+    void AddFileImage(const FolderItem &file);
+    void AddFolderImage(const FolderItem &folder);
+    void ImgIndividualButton_Action();
+    void ImgFolderButton_Action();
+    void ImgDuplicateButton_Action();
+    void ImgRemoveButton_Action();
+    void ImageBlankButton_Action();
+    // ---- Picture row editing; the cell clicks answer true to keep the selection
+    bool ImageBox_CellClick(int row, int column);
+    void fImageDesc1_TextChange();
+    void fImageDesc2_TextChange();
+    void fImageWMsettings_TextChange();
+    void fImageDesc1_LostFocus();
+    void fImageDesc2_LostFocus();
+    void PreviewIMGSaveButton_Action();
+    void PreviewImgCancelButton_Action();
+    // ---- Watermark list (MainWin2Watermarks.cpp)
+    void WatermarkBox_Open();
+    void WatermarkBox_CellTextPaint(QPainter &g, const QRect &cell, int row);
+    bool WatermarkBox_CellClick(int row, int column);
+    // ---- Audio list (MainWin2AudioList.cpp)
+    void AddFileAudio(const FolderItem &file);
+    void AddFolderAudio(const FolderItem &folder);
+    void AudioIndividualButton_Action();
+    void AudioFolderButton_Action();
+    void AudioDuplicateButton_Action();
+    void audioRemoveButton_Action();
+    bool AudioBox_CellClick(int row, int column);
+    void fAudioDuration_TextChange();
+    void fAudioStart_TextChange();
+    void PreviewAudioDurationButton_Action();
+    void PreviewAudioStartButton_Action();
+    void PreviewAudioSaveButton_Action();
+    void PreviewAudioCancelButton_Action();
+    AudioPlayer *audioPlayer() const { return player.get(); }
 
     // ---- Controls (on the window, on TabPanel1's pages, on LogPreviewPagePanel1's pages)
     TabPanel *TabPanel1 = nullptr;
@@ -186,12 +225,27 @@ private:
     void installHints();
     void loadProjectPictures();
     void setMovieRunning(bool on);
+    // Lists, previews and the settings file (MainWin2Lists.cpp).
+    void attachListHandlers();
+    void setPictureEditPending(bool pending);
+    void setAudioEditPending(bool pending);
+    void setPicturePageUsable(bool usable);
+    // Loading a row onto its page as a successful click does; tell: a file
+    // that cannot be opened gives the click's message. False when the row's
+    // file could not be shown.
+    bool loadPictureRow(int row, bool tell);
+    bool loadAudioRow(int row, bool tell);
+    // The selection a list operation (add, duplicate, remove) moves to row.
+    void moveImageSelection(int row);
+    void moveAudioSelection(int row);
     QList<FolderItem> acceptedDrops(const QMimeData *data) const;
 
     QWidget *content = nullptr;
     AnchorLayout *windowLayout = nullptr;
     QButtonGroup *sizeGroup = nullptr;
     bool running = false;
+    std::unique_ptr<AudioPlayer> player;
+    double audioLength = 0; // seconds of the file loaded in the player
     bool cancelRequested = false;
     bool closeAfterRun = false;
     // Widgets disabled while a movie is made, with whether each was enabled.

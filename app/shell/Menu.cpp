@@ -192,7 +192,13 @@ void Menu::installOn(QMainWindow *window)
     QMenuBar *bar = window->menuBar();
     if (!menus.empty() && bar->actions().contains(menus.front()->menuAction()))
         return;
+    const int heightBefore = bar->isVisible() ? bar->height() : 0;
     bar->clear();
     for (const auto &menu : menus)
         bar->addMenu(menu.get());
+    // The window was laid out for its content alone: grow it by the bar so the
+    // content keeps its designed size instead of being squeezed.
+    const int grow = bar->sizeHint().height() - heightBefore;
+    if (grow > 0 && window->centralWidget())
+        window->resize(window->width(), window->height() + grow);
 }

@@ -72,7 +72,7 @@ void TestMainWin::cleanup()
 void TestMainWin::startState()
 {
     QCOMPARE(MainWin2::instance(), w);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Trelvane by Tesk Design"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Trelvane by Tesk Design[*]")); // [*]: the modified mark
     QCOMPARE(w->LocalEffects.size(), 14);
     QCOMPARE(w->LocalEffects[w->EffectPopup->currentIndex()], QStringLiteral("dslv"));
     QCOMPARE(w->EffectPopup->currentText(), QStringLiteral("CrossFade"));

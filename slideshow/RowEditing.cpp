@@ -1,0 +1,67 @@
+#include "slideshow/RowEditing.h"
+
+#include <QPlainTextEdit>
+
+namespace rowediting {
+
+namespace {
+ui::PromptSpec prompt(const QString &message)
+{
+    ui::PromptSpec spec;
+    spec.message = message;
+    spec.explanation = QStringLiteral("If you don't save, your changes will be lost. ");
+    spec.actionCaption = QStringLiteral("Save");
+    spec.alternateCaption = QStringLiteral("Dont Save");
+    spec.cancelCaption = QStringLiteral("Cancel");
+    return spec;
+}
+} // namespace
+
+ui::PromptSpec PicturePrompt()
+{
+    return prompt(QStringLiteral("Do you want to save changes to the watermark on this image?"));
+}
+
+ui::PromptSpec AudioPrompt()
+{
+    return prompt(QStringLiteral("Do you want to save changes to the Audio?"));
+}
+
+ClickStep DecideClick(bool editPending, const ui::PromptSpec &spec)
+{
+    if (!editPending)
+        return ClickStep::LoadRow;
+    switch (ui::Ui().prompt(spec)) {
+    case ui::PromptAnswer::Action:
+        return ClickStep::SaveThenLoadRow;
+    case ui::PromptAnswer::Alternate:
+        return ClickStep::LoadRow;
+    case ui::PromptAnswer::Cancel:
+    default:
+        return ClickStep::KeepSelection;
+    }
+}
+
+void SetExactText(QPlainTextEdit *field, const QString &text)
+{
+    field->setProperty("exactText", text);
+    field->setProperty("shownText", QString());
+    field->setPlainText(text);
+    field->setProperty("shownText", field->toPlainText());
+}
+
+QString ExactText(const QPlainTextEdit *field)
+{
+    const QString shown = field->toPlainText();
+    const QVariant exact = field->property("exactText");
+    if (exact.isValid() && field->property("shownText").toString() == shown)
+        return exact.toString();
+    return shown;
+}
+
+QString SecondsText(double seconds)
+{
+    return QString::number(seconds, 'g', 12);
+}
+
+} // namespace rowediting

@@ -1,0 +1,163 @@
+// The movie-settings file: its exact bytes, reading it back, the odd files a
+// user may hand it, and writing it safely.
+
+#include "slideshow/MovieSettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+using moviesettings::Row;
+
+Q_DECLARE_METATYPE(QList<Row>)
+
+class TestMovieSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void exactBytes();
+    void emptyLists();
+    void roundTrip();
+    void loading_data();
+    void loading();
+    void fields();
+    void lineFeedsInsideCells();
+    void writeReplacesThroughRename();
+    void writeFailsWithoutHarm();
+    void readMissing();
+};
+
+namespace {
+const QString kSetup = QStringLiteral("<W1Text>\xC2\xA9 Ana</W1Text>\r<W1Size>24</W1Size>\r");
+}
+
+void TestMovieSettings::exactBytes()
+{
+    const QList<Row> pictures {
+        { "/photos/a b.jpg", { "a b.jpg", "Sunset", "", kSetup } },
+        { "/photos/gone.png", { "gone.png", "", "Two", "" } },
+    };
+    const QList<Row> audio { { "/music/song.mp3", { "song.mp3", "30", "12.5" } } };
+    const QByteArray expected = QByteArray("/photos/a b.jpg..'..a b.jpg..'..Sunset..'....'..")
+        + kSetup.toUtf8()
+        + "..'..\n"
+          "/photos/gone.png..'..gone.png..'....'..Two..'....'..\n"
+          "*****************\n"
+          "/music/song.mp3..'..song.mp3..'..30..'..12.5..'..\n";
+    QCOMPARE(moviesettings::BuildText(pictures, audio).toUtf8(), expected);
+}
+
+void TestMovieSettings::emptyLists()
+{
+    QCOMPARE(moviesettings::BuildText({}, {}), QStringLiteral("*****************\n"));
+    const moviesettings::Content c = moviesettings::ParseText("*****************\n", 4, 3);
+    QVERIFY(c.pictures.isEmpty() && c.audio.isEmpty());
+}
+
+void TestMovieSettings::roundTrip()
+{
+    const QList<Row> pictures {
+        { "/p/1.jpg", { "1.jpg", "d1", "d2", kSetup } }, { "/p/1.jpg", { "1.jpg", "", "", "" } },
+        { "", { "lost.jpg", "x", "", "" } }, // a row with no file keeps its texts
+    };
+    const QList<Row> audio { { "/a/x.wav", { "x.wav", "*", "*" } },
+        { "/a/y.wav", { "y.wav", "abc", "-3" } } };
+    const moviesettings::Content c
+        = moviesettings::ParseText(moviesettings::BuildText(pictures, audio), 4, 3);
+    QCOMPARE(c.pictures, pictures);
+    QCOMPARE(c.audio, audio);
+}
+
+void TestMovieSettings::loading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<Row>>("pictures");
+    QTest::addColumn<QList<Row>>("audio");
+    const QList<Row> none;
+    QTest::newRow("blank lines between pictures")
+        << "/a.jpg..'..a.jpg..'..1..'..2..'..s..'..\n\n   \n/b.jpg..'..b.jpg..'..\n*****************\n"
+        << QList<Row> { { "/a.jpg", { "a.jpg", "1", "2", "s" } }, { "/b.jpg", { "b.jpg", "", "", "" } } }
+        << none;
+    QTest::newRow("path and separator only")
+        << "/only.jpg..'..\n*****************\n/s.wav..'..\n"
+        << QList<Row> { { "/only.jpg", { "", "", "", "" } } } << QList<Row> { { "/s.wav", { "", "", "" } } };
+    QTest::newRow("no asterisk line: all pictures")
+        << "/a.jpg..'..a..'..\n/b.wav..'..b..'..\n"
+        << QList<Row> { { "/a.jpg", { "a", "", "", "" } }, { "/b.wav", { "b", "", "", "" } } } << none;
+    QTest::newRow("separator inside a description shifts the columns")
+        << "/a.jpg..'..a.jpg..'..x..'..y..'..z..'..setup..'..\n*****************\n"
+        << QList<Row> { { "/a.jpg", { "a.jpg", "x", "y", "z" } } } << none;
+    QTest::newRow("text after a second asterisk line is ignored")
+        << "*****************\n/s.wav..'..s..'..1..'..2..'..\n*****************\n/t.wav..'..t..'..\n"
+        << none << QList<Row> { { "/s.wav", { "s", "1", "2" } } };
+    QTest::newRow("last line without line end") << "*****************\n/s.wav..'..s..'..1..'..2..'.." << none
+                                                << QList<Row> { { "/s.wav", { "s", "1", "2" } } };
+    QTest::newRow("empty file") << "" << none << none;
+}
+
+void TestMovieSettings::loading()
+{
+    QFETCH(QString, text);
+    const moviesettings::Content c = moviesettings::ParseText(text, 4, 3);
+    QTEST(c.pictures, "pictures");
+    QTEST(c.audio, "audio");
+}
+
+void TestMovieSettings::fields()
+{
+    QCOMPARE(moviesettings::NthField("a..'..b", "..'..", 2), QStringLiteral("b"));
+    QCOMPARE(moviesettings::NthField("a..'..b", "..'..", 3), QString());
+    QCOMPARE(moviesettings::NthField("abc", "..'..", 1), QStringLiteral("abc"));
+    // Found from the left without overlap.
+    QCOMPARE(moviesettings::SplitFields("x..'....'..y", "..'.."), (QStringList { "x", "", "y" }));
+}
+
+void TestMovieSettings::lineFeedsInsideCells()
+{
+    // A setup whose comment holds two lines stays one row.
+    const QString setup = QStringLiteral("<nonvisual_comment>line 1\nline 2\r\nline 3</nonvisual_comment>\r");
+    const QString text = moviesettings::BuildText({ { "/p/a.jpg", { "a.jpg", "", "", setup } } }, {});
+    QCOMPARE(text.count('\n'), 2);
+    const moviesettings::Content c = moviesettings::ParseText(text, 4, 3);
+    QCOMPARE(c.pictures.size(), 1);
+    QCOMPARE(c.pictures[0].cells[3],
+        QStringLiteral("<nonvisual_comment>line 1\rline 2\rline 3</nonvisual_comment>\r"));
+}
+
+void TestMovieSettings::writeReplacesThroughRename()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MyMovie_settings.txt");
+    QVERIFY(moviesettings::WriteFile(path, "old\n"));
+    QVERIFY(moviesettings::WriteFile(path, QStringLiteral("\u00e9t\u00e9\n")));
+    QCOMPARE(moviesettings::ReadFile(path).value(), QStringLiteral("\u00e9t\u00e9\n"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xC3\xA9t\xC3\xA9\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "MyMovie_settings.txt" });
+}
+
+void TestMovieSettings::writeFailsWithoutHarm()
+{
+    QTemporaryDir dir;
+    QVERIFY(!moviesettings::WriteFile(dir.filePath("no/such/folder.txt"), "x"));
+    if (geteuid() == 0)
+        QSKIP("permissions do not bind root");
+    const QString path = dir.filePath("s.txt");
+    QVERIFY(moviesettings::WriteFile(path, "kept\n"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QVERIFY(!moviesettings::WriteFile(path, "new\n"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(moviesettings::ReadFile(path).value(), QStringLiteral("kept\n"));
+}
+
+void TestMovieSettings::readMissing()
+{
+    QTemporaryDir dir;
+    QVERIFY(!moviesettings::ReadFile(dir.filePath("none.txt")));
+    QVERIFY(!moviesettings::ReadFile(dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestMovieSettings)
+#include "test_movie_settings.moc"
