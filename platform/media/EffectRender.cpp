@@ -317,6 +317,11 @@ bool IsKnownEffect(quint32 code)
 
 QImage RenderEffect(quint32 code, const QImage &aIn, const QImage &bIn, double p)
 {
+    return RenderEffect(code, aIn, bIn, p, nullptr);
+}
+
+QImage RenderEffect(quint32 code, const QImage &aIn, const QImage &bIn, double p, QImage *scratch)
+{
     if (aIn.isNull())
         return AsRgb32(bIn);
     const QImage a = AsRgb32(aIn);
@@ -330,7 +335,15 @@ QImage RenderEffect(quint32 code, const QImage &aIn, const QImage &bIn, double p
     if (p >= 1.0)
         return b;
 
-    QImage out(a.size(), QImage::Format_RGB32);
+    // Every effect writes every pixel of out, so a reused picture needs no clearing.
+    QImage out;
+    if (scratch && scratch->size() == a.size() && scratch->format() == QImage::Format_RGB32 &&
+        scratch->isDetached())
+        out.swap(*scratch);
+    else
+        out = QImage(a.size(), QImage::Format_RGB32);
+    if (out.isNull())
+        return out;
     switch (code) {
     case FourCC("smpt"): Wipe(out, a, b, p); break;
     case FourCC("smp2"): Iris(out, a, b, p); break;
@@ -347,6 +360,8 @@ QImage RenderEffect(quint32 code, const QImage &aIn, const QImage &bIn, double p
     case FourCC("matt"): GradientWipe(out, a, b, p); break;
     default: CrossFade(out, a, b, p); break;
     }
+    if (scratch)
+        *scratch = out; // shared until the caller lets go of the result
     return out;
 }
 

@@ -26,4 +26,10 @@ bool IsKnownEffect(quint32 code);
 // is Format_RGB32 of A's size. p is clamped to 0..1; p <= 0 gives A, p >= 1 gives B.
 QImage RenderEffect(quint32 code, const QImage &a, const QImage &b, double p);
 
+// The same, drawing into *scratch when it is an unshared Format_RGB32 picture of A's
+// size (else a new one is made and kept there). A caller rendering many frames keeps
+// one scratch picture and releases each result before the next call, so frames stop
+// costing a new full-size picture each.
+QImage RenderEffect(quint32 code, const QImage &a, const QImage &b, double p, QImage *scratch);
+
 } // namespace media

@@ -55,9 +55,52 @@ QImage PadToEven(const QImage &src)
     return out;
 }
 
+// Planes of a yuv420p picture laid out in one buffer, rows aligned for SIMD.
+constexpr int kPlaneAlign = 64;
+
 } // namespace
 
-EncoderFramePtr ConvertForEncoder(const QImage &picture)
+EncoderFramePool::~EncoderFramePool()
+{
+    av_buffer_pool_uninit(&m_pool); // buffers still out are freed when released
+}
+
+EncoderFramePtr EncoderFramePool::frame(int width, int height)
+{
+    const int bytes = av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, kPlaneAlign);
+    if (bytes <= 0)
+        return {};
+    AVBufferRef *buf = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_pool) {
+            // Padding: vectorised readers may read a little past the last row.
+            m_pool = av_buffer_pool_init(size_t(bytes) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr);
+            m_width = width;
+            m_height = height;
+        }
+        if (m_pool && width == m_width && height == m_height)
+            buf = av_buffer_pool_get(m_pool);
+    }
+    if (!buf)
+        buf = av_buffer_alloc(size_t(bytes) + AV_INPUT_BUFFER_PADDING_SIZE);
+    if (!buf)
+        return {};
+    EncoderFramePtr f(av_frame_alloc());
+    if (!f) {
+        av_buffer_unref(&buf);
+        return {};
+    }
+    f->format = AV_PIX_FMT_YUV420P;
+    f->width = width;
+    f->height = height;
+    f->buf[0] = buf;
+    if (av_image_fill_arrays(f->data, f->linesize, buf->data, AV_PIX_FMT_YUV420P, width, height, kPlaneAlign) < 0)
+        return {};
+    return f;
+}
+
+EncoderFramePtr ConvertForEncoder(const QImage &picture, EncoderFramePool *pool)
 {
     if (picture.isNull())
         return {};
@@ -65,13 +108,20 @@ EncoderFramePtr ConvertForEncoder(const QImage &picture)
                      ? picture
                      : picture.convertToFormat(QImage::Format_RGB32);
     rgb = PadToEven(rgb);
-    EncoderFramePtr frame(av_frame_alloc());
+    EncoderFramePtr frame;
+    if (pool) {
+        frame = pool->frame(rgb.width(), rgb.height());
+    } else {
+        frame.reset(av_frame_alloc());
+        if (!frame)
+            return {};
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = rgb.width();
+        frame->height = rgb.height();
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return {};
+    }
     if (!frame)
-        return {};
-    frame->format = AV_PIX_FMT_YUV420P;
-    frame->width = rgb.width();
-    frame->height = rgb.height();
-    if (av_frame_get_buffer(frame.get(), 0) < 0)
         return {};
     thread_local ThreadScaler scaler;
     // Same-size conversion: BT.601 limited range, as the stream is tagged.

@@ -12,8 +12,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct AVFrame;
+struct AVBufferPool;
 
 namespace media {
 
@@ -34,9 +36,31 @@ struct FrameDeleter {
 };
 using EncoderFramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// Picture buffers for converted frames of one size, reused: a frame's buffer goes
+// back to the pool when the last reference to it is dropped (the encoder copies
+// the picture in), so a long run of frames stops allocating a new picture each.
+// Thread-safe. Frames handed out may outlive the pool.
+class EncoderFramePool {
+public:
+    EncoderFramePool() = default;
+    ~EncoderFramePool();
+    EncoderFramePool(const EncoderFramePool &) = delete;
+    EncoderFramePool &operator=(const EncoderFramePool &) = delete;
+
+    // A yuv420p frame of width x height on a pooled buffer; null on failure. The
+    // pool serves the first size asked for; other sizes get a buffer of their own.
+    EncoderFramePtr frame(int width, int height);
+
+private:
+    std::mutex m_mutex;
+    AVBufferPool *m_pool = nullptr;
+    int m_width = 0, m_height = 0;
+};
+
 // Converts a 32-bit picture into a yuv420p frame of the even size that covers it;
-// an odd last column or row is repeated. Safe to call on several threads.
-EncoderFramePtr ConvertForEncoder(const QImage &picture);
+// an odd last column or row is repeated. Safe to call on several threads. With a
+// pool, the frame's buffer comes from it.
+EncoderFramePtr ConvertForEncoder(const QImage &picture, EncoderFramePool *pool = nullptr);
 
 // Even size that the encoder uses for a picture size (odd sides grow by one).
 inline int EvenUp(int v) { return v + (v & 1); }

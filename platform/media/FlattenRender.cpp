@@ -38,6 +38,7 @@ public:
     // Worker loop: takes the next frame number inside the window and renders it.
     void work()
     {
+        QImage scratch; // this worker's transition picture, drawn into again for each frame
         for (;;) {
             int index;
             {
@@ -49,7 +50,7 @@ public:
                 index = m_next++;
             }
             int code = kNoErr;
-            EncoderFramePtr frame = render(m_plan.frames[size_t(index)], &code);
+            EncoderFramePtr frame = render(m_plan.frames[size_t(index)], &scratch, &code);
             std::lock_guard lock(m_mutex);
             if (!frame) {
                 if (m_error == kNoErr)
@@ -93,19 +94,23 @@ private:
     QImage picture(const PictureRef &path, int *code)
     {
         if (path.isNull()) {
-            QImage black(m_plan.size, QImage::Format_RGB32);
-            black.fill(Qt::black);
-            return black;
+            std::call_once(m_blackMade, [&] {
+                m_black = QImage(m_plan.size, QImage::Format_RGB32);
+                m_black.fill(Qt::black);
+            });
+            return m_black;
         }
         return m_pictures.get(path, code);
     }
 
-    EncoderFramePtr render(const PlannedFrame &f, int *code)
+    // Pictures are converted into pooled buffers and transitions drawn into the
+    // worker's scratch picture, so steady rendering allocates no large blocks.
+    EncoderFramePtr render(const PlannedFrame &f, QImage *scratch, int *code)
     {
         switch (f.kind) {
         case PlannedFrame::Still: {
             const QImage img = picture(f.a, code);
-            return img.isNull() ? EncoderFramePtr() : ConvertForEncoder(img);
+            return img.isNull() ? EncoderFramePtr() : ConvertForEncoder(img, &m_frames);
         }
         case PlannedFrame::Transition: {
             const QImage a = picture(f.a, code);
@@ -114,17 +119,20 @@ private:
             const QImage b = picture(f.b, code);
             if (b.isNull())
                 return {};
-            return ConvertForEncoder(RenderEffect(f.effect, a, b, f.progress));
+            return ConvertForEncoder(RenderEffect(f.effect, a, b, f.progress, scratch), &m_frames);
         }
         case PlannedFrame::Black:
         default:
-            return ConvertForEncoder(picture(PictureRef(), code));
+            return ConvertForEncoder(picture(PictureRef(), code), &m_frames);
         }
     }
 
     const MoviePlan &m_plan;
     const int m_window;
     FittedPictureCache m_pictures;
+    EncoderFramePool m_frames; // declared before m_ready: frames go back before the pool goes
+    std::once_flag m_blackMade;
+    QImage m_black;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     int m_next = 0;

@@ -1,6 +1,12 @@
-// The transition effects, rendered on small pictures without the encoder.
+// The transition effects, rendered on small pictures without the encoder, and the
+// reuse of rendered and converted frame buffers.
 
 #include "platform/media/EffectRender.h"
+#include "platform/media/EncoderMovie.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 #include <QtTest>
 
@@ -155,6 +161,57 @@ private slots:
         QCOMPARE(out.size(), a.size());
         QCOMPARE(out.format(), QImage::Format_RGB32);
         QCOMPARE(RenderEffect(FourCC("push"), a, b, 1.0).size(), a.size());
+    }
+
+    // A scratch picture is drawn into again only once the previous result is let
+    // go; a result still held is never overwritten.
+    void scratchReuse()
+    {
+        const QImage a = PictureA(), b = PictureB();
+        QImage scratch;
+        QImage first = RenderEffect(FourCC("dslv"), a, b, 0.25, &scratch);
+        const QImage firstCopy = first.copy();
+        const QImage second = RenderEffect(FourCC("smpt"), a, b, 0.5, &scratch);
+        QCOMPARE(first, firstCopy);
+        QCOMPARE(second, RenderEffect(FourCC("smpt"), a, b, 0.5));
+        const uchar *bits = second.constBits();
+        QImage third = RenderEffect(FourCC("blnd"), a, b, 0.5, &scratch);
+        QVERIFY(third.constBits() != bits); // 'second' is still held: a new picture
+        QCOMPARE(second, RenderEffect(FourCC("smpt"), a, b, 0.5));
+        const uchar *thirdBits = third.constBits();
+        third = QImage();
+        const QImage fourth = RenderEffect(FourCC("chan"), a, b, 0.5, &scratch);
+        QCOMPARE(fourth.constBits(), thirdBits); // released: drawn into the same picture
+        QCOMPARE(fourth, RenderEffect(FourCC("chan"), a, b, 0.5));
+    }
+
+    // Pooled frames hold the same picture as unpooled ones, and a released
+    // frame's buffer serves the next frame.
+    void pooledFrames()
+    {
+        media::EncoderFramePool pool;
+        const QImage a = PictureA();
+        const media::EncoderFramePtr plain = media::ConvertForEncoder(a);
+        media::EncoderFramePtr pooled = media::ConvertForEncoder(a, &pool);
+        QVERIFY(plain && pooled);
+        QCOMPARE(pooled->width, a.width());
+        QCOMPARE(pooled->height, a.height());
+        for (int p = 0; p < 3; ++p) {
+            const int w = p ? a.width() / 2 : a.width(), h = p ? a.height() / 2 : a.height();
+            for (int y = 0; y < h; ++y)
+                QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char *>(pooled->data[p]) + y * pooled->linesize[p], w),
+                         QByteArray::fromRawData(reinterpret_cast<const char *>(plain->data[p]) + y * plain->linesize[p], w));
+        }
+        const media::EncoderFramePtr other = media::ConvertForEncoder(PictureB(), &pool);
+        QVERIFY(other->data[0] != pooled->data[0]);
+        const uint8_t *buffer = pooled->data[0];
+        pooled.reset();
+        QCOMPARE(media::ConvertForEncoder(PictureB(), &pool)->data[0], buffer);
+        // Another size than the pool's still converts.
+        const media::EncoderFramePtr odd = media::ConvertForEncoder(a.copy(0, 0, 33, 17), &pool);
+        QVERIFY(odd);
+        QCOMPARE(odd->width, 34);
+        QCOMPARE(odd->height, 18);
     }
 };
 
