@@ -28,11 +28,17 @@
 #include <QThread>
 
 #include <atomic>
+#include <malloc.h>
 #include <cstdio>
 #include <thread>
 
 int main(int argc, char **argv)
 {
+    // Large picture buffers (decoded photos, frames) are given their own mappings and
+    // returned to the system when freed, instead of staying cached in the allocator's
+    // per-thread heaps, which across the many rendering and encoder threads would
+    // otherwise keep a good hundred megabytes of freed pictures while a movie is written.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out, work, floorInput;
