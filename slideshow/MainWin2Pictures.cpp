@@ -73,9 +73,32 @@ void MainWin2::AddFolderImage(const FolderItem &folder)
     });
 }
 
-void MainWin2::ImgIndividualButton_Action()
+namespace {
+
+// Runs a picture-list button. The work returns false when it ended early with
+// nothing to tidy; otherwise, and on any failure, the busy indicator is hidden and
+// the status line cleared. A failure shows the button's fixed message.
+template <class F>
+void RunListButton(BusyWheel *arrows, QLabel *status, const char *failure, F &&work)
 {
     try {
+        if (!work())
+            return;
+    } catch (...) {
+        arrows->hide();
+        status->setText(QString());
+        ui::Ui().showMessage(QString::fromLatin1(failure));
+        return;
+    }
+    arrows->hide();
+    status->setText(QString());
+}
+
+} // namespace
+
+void MainWin2::ImgIndividualButton_Action()
+{
+    RunListButton(ChasingArrows1, MsgText, "error in ImgIndividualButton", [this] {
         const QString path = ui::Ui().openFile(
             QStringLiteral("Select an image file"), FileTypes::DialogFilters(QStringLiteral("any/Image")));
         ChasingArrows1->show();
@@ -84,67 +107,47 @@ void MainWin2::ImgIndividualButton_Action()
             AddFileImage(file);
             moveImageSelection(ImageBox->ListCount() - 1);
         }
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-    } catch (...) {
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-        ui::Ui().showMessage(QStringLiteral("error in ImgIndividualButton"));
-    }
+        return true;
+    });
 }
 
 void MainWin2::ImgFolderButton_Action()
 {
-    try {
+    RunListButton(ChasingArrows1, MsgText, "error in ImgFolderButton", [this] {
         const QString path = ui::Ui().selectFolder(QString());
         if (!path.isEmpty()) {
             ChasingArrows1->show();
             AddFolderImage(FolderItem(path));
             moveImageSelection(0);
         }
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-    } catch (...) {
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-        ui::Ui().showMessage(QStringLiteral("error in ImgFolderButton"));
-    }
+        return true;
+    });
 }
 
 void MainWin2::ImgDuplicateButton_Action()
 {
-    try {
+    RunListButton(ChasingArrows1, MsgText, "error in ImgDuplicateButton", [this] {
         const int row = ImageBox->ListIndex();
         if (row < 0)
-            return;
+            return false;
         ChasingArrows1->show();
         moveImageSelection(DuplicateRow(*ImageBox, row));
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-    } catch (...) {
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-        ui::Ui().showMessage(QStringLiteral("error in ImgDuplicateButton"));
-    }
+        return true;
+    });
 }
 
 void MainWin2::ImgRemoveButton_Action()
 {
-    try {
+    RunListButton(ChasingArrows1, MsgText, "error in ImgRemoveButton", [this] {
         const int row = ImageBox->ListIndex();
         if (row < 0)
-            return;
+            return false;
         ChasingArrows1->show();
         ImageBox->RemoveRow(row);
         setPictureEditPending(false); // edits on the page are dropped
         moveImageSelection(ImageBox->ListCount() - 1);
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-    } catch (...) {
-        ChasingArrows1->hide();
-        MsgText->setText(QString());
-        ui::Ui().showMessage(QStringLiteral("error in ImgRemoveButton"));
-    }
+        return true;
+    });
 }
 
 void MainWin2::ImageBlankButton_Action()
