@@ -29,8 +29,8 @@ public:
     Outcome ShowModal();
 
     // Called by Add before it writes the design, so that the setup holds what
-    // the designer's controls show.
-    std::function<void()> CopyControlsIntoDesign;
+    // the designer's controls show; false (after its own message) stops Add.
+    std::function<bool()> CopyControlsIntoDesign;
 
     // Refills both lists from the store.
     void LoadSS();

@@ -14,7 +14,7 @@ QString LastSetupName()
     return cut < 0 ? fileName : fileName.left(cut);
 }
 
-bool SaveDesignAs(const QString &name, const std::function<void()> &beforeWrite)
+bool SaveDesignAs(const QString &name, const std::function<bool()> &beforeWrite)
 {
     const QString problem = WaterVarsModule::SavedSetupNameError(name);
     if (!problem.isEmpty()) {
@@ -29,8 +29,8 @@ bool SaveDesignAs(const QString &name, const std::function<void()> &beforeWrite)
         if (ui::Ui().prompt(question) != ui::PromptAnswer::Action)
             return false;
     }
-    if (beforeWrite)
-        beforeWrite();
+    if (beforeWrite && !beforeWrite())
+        return false;
     return WaterVars.SavedSetupsSave(name);
 }
 

@@ -14,9 +14,9 @@ QString LastSetupName();
 
 // Writes the current design as the setup name. A name the store refuses gets
 // the store's message; replacing an existing setup is asked first; beforeWrite
-// (when given) runs once both have passed, right before the design is written.
-// True when the file was written.
-bool SaveDesignAs(const QString &name, const std::function<void()> &beforeWrite = {});
+// (when given) runs once both have passed, right before the design is written,
+// and stops the save by answering false. True when the file was written.
+bool SaveDesignAs(const QString &name, const std::function<bool()> &beforeWrite = {});
 
 // Asks whether to delete the named setup, then deletes it. True when deleted.
 bool DeleteAfterAsking(const QString &name);

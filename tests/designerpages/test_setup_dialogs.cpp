@@ -220,6 +220,7 @@ private slots:
             m->CopyControlsIntoDesign = [&] {
                 ++copies;
                 WaterVars.W1Text = "from the controls";
+                return true;
             };
             m->SSAddText->setText("a/b"); // refused
             m->SSAddButton->click();
