@@ -28,10 +28,16 @@ inline QString writeBytes(const QString &path, const QByteArray &bytes)
 
 // Runs act inside the next modal window (a dialog or the date picker) once
 // its loop runs; a window that act leaves open is closed so nothing hangs.
-template <class Act> void whenModal(Act act)
+// Building a window may run the event loop before the window is shown, so
+// the wait looks again until a modal window is there.
+template <class Act> void whenModal(Act act, int triesLeft = 200)
 {
-    QTimer::singleShot(0, qApp, [act] {
+    QTimer::singleShot(triesLeft == 200 ? 0 : 10, qApp, [act, triesLeft] {
         QWidget *modal = QApplication::activeModalWidget();
+        if (!modal && triesLeft > 0) {
+            whenModal(act, triesLeft - 1);
+            return;
+        }
         QVERIFY(modal);
         QPointer<QWidget> guard(modal);
         act(modal);
