@@ -84,8 +84,6 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
 
 void LocalHttpServer::answer(QTcpSocket *socket)
 {
-    if (silent)
-        return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
         + " Answer\r\nContent-Type: text/plain\r\n"
           "Connection: close\r\n";
