@@ -401,6 +401,23 @@ private slots:
         QVERIFY(scripted->messages.isEmpty());
     }
 
+    void paintingWritesNoField()
+    {
+        WaterVars.W1Text = QStringLiteral("Proof");
+        watermark *w = watermark::instance();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->Text1X->text(), QStringLiteral("200"));
+        // A repaint that no render caused leaves the fields as the last render wrote them.
+        WaterVars.PicX = 7;
+        w->Text1X->setText(QStringLiteral("123"));
+        w->Canvas1->repaint();
+        QCOMPARE(w->Text1X->text(), QStringLiteral("123"));
+        w->updatecanvas();
+        QCOMPARE(w->Text1X->text(), QStringLiteral("200"));
+        QCOMPARE(WaterVars.PicX, 7);
+    }
+
     void captionsFitTheirControls()
     {
         watermark *w = watermark::instance();
