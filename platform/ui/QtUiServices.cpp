@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QUrl>
 
 namespace ui {
@@ -37,9 +41,10 @@ PromptAnswer QtUiServices::prompt(const PromptSpec &spec)
     box.setInformativeText(spec.explanation);
     QPushButton *action = box.addButton(spec.actionCaption, QMessageBox::AcceptRole);
     QPushButton *alternate = spec.alternateCaption.isEmpty()
-        ? nullptr : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
-    QPushButton *cancel = spec.cancelCaption.isEmpty()
-        ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
+        ? nullptr
+        : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
+    QPushButton *cancel
+        = spec.cancelCaption.isEmpty() ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     if (cancel)
         box.setEscapeButton(cancel);
@@ -49,6 +54,48 @@ PromptAnswer QtUiServices::prompt(const PromptSpec &spec)
     if (alternate && box.clickedButton() == alternate)
         return PromptAnswer::Alternate;
     return PromptAnswer::Cancel;
+}
+
+namespace {
+
+// Every item of the menu and its submenus, depth first, each menu once.
+void collectItems(QMenu *menu, QList<QAction *> &items, QSet<QMenu *> &seen)
+{
+    if (seen.contains(menu))
+        return;
+    seen.insert(menu);
+    for (QAction *a : menu->actions()) {
+        items << a;
+        if (a->menu())
+            collectItems(a->menu(), items, seen);
+    }
+}
+
+} // namespace
+
+QAction *QtUiServices::trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint)
+{
+    // The choice is taken from the item that fired, so that an item the menu
+    // itself does not report (a selectable item that opens a submenu) counts too.
+    QPointer<QAction> chosen;
+    QList<QAction *> items;
+    QSet<QMenu *> seen;
+    collectItems(menu, items, seen);
+    QList<QMetaObject::Connection> links;
+    for (QAction *a : items)
+        links << QObject::connect(a, &QAction::triggered, menu, [&chosen, a, menu] {
+            chosen = a;
+            menu->close();
+        });
+    menu->exec(globalPos, atPoint);
+    for (const auto &link : links)
+        QObject::disconnect(link);
+    return chosen.data();
+}
+
+bool QtUiServices::runDialog(QDialog *dialog)
+{
+    return dialog->exec() == QDialog::Accepted;
 }
 
 QString QtUiServices::openFile(const QString &title, const QList<FileFilter> &filters)
@@ -61,11 +108,11 @@ QStringList QtUiServices::openFiles(const QString &title, const QList<FileFilter
     return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, QString(), toQtFilter(filters));
 }
 
-QString QtUiServices::saveFile(const QString &title, const QString &suggestedName,
-                               const QList<FileFilter> &filters)
+QString QtUiServices::saveFile(
+    const QString &title, const QString &suggestedName, const QList<FileFilter> &filters)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
-                                        QDir::home().filePath(suggestedName), toQtFilter(filters));
+    return QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), title, QDir::home().filePath(suggestedName), toQtFilter(filters));
 }
 
 QString QtUiServices::selectFolder(const QString &title)
