@@ -4,13 +4,13 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
 #include <QDir>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QUrl>
 
 namespace ui {
@@ -41,10 +41,9 @@ PromptAnswer QtUiServices::prompt(const PromptSpec &spec)
     box.setInformativeText(spec.explanation);
     QPushButton *action = box.addButton(spec.actionCaption, QMessageBox::AcceptRole);
     QPushButton *alternate = spec.alternateCaption.isEmpty()
-        ? nullptr
-        : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
-    QPushButton *cancel
-        = spec.cancelCaption.isEmpty() ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
+        ? nullptr : box.addButton(spec.alternateCaption, QMessageBox::DestructiveRole);
+    QPushButton *cancel = spec.cancelCaption.isEmpty()
+        ? nullptr : box.addButton(spec.cancelCaption, QMessageBox::RejectRole);
     box.setDefaultButton(action);
     if (cancel)
         box.setEscapeButton(cancel);
@@ -76,7 +75,7 @@ void collectItems(QMenu *menu, QList<QAction *> &items, QSet<QMenu *> &seen)
 QAction *QtUiServices::trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint)
 {
     // The choice is taken from the item that fired, so that an item the menu
-    // itself does not report (a selectable item that opens a submenu) counts too.
+    // itself does not report (a choosable item that opens a submenu) counts too.
     QPointer<QAction> chosen;
     QList<QAction *> items;
     QSet<QMenu *> seen;
@@ -108,11 +107,11 @@ QStringList QtUiServices::openFiles(const QString &title, const QList<FileFilter
     return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, QString(), toQtFilter(filters));
 }
 
-QString QtUiServices::saveFile(
-    const QString &title, const QString &suggestedName, const QList<FileFilter> &filters)
+QString QtUiServices::saveFile(const QString &title, const QString &suggestedName,
+                               const QList<FileFilter> &filters)
 {
-    return QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), title, QDir::home().filePath(suggestedName), toQtFilter(filters));
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title,
+                                        QDir::home().filePath(suggestedName), toQtFilter(filters));
 }
 
 QString QtUiServices::selectFolder(const QString &title)

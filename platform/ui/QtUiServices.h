@@ -13,8 +13,8 @@ public:
     PromptAnswer prompt(const PromptSpec &spec) override;
     QString openFile(const QString &title, const QList<FileFilter> &filters) override;
     QStringList openFiles(const QString &title, const QList<FileFilter> &filters) override;
-    QString saveFile(
-        const QString &title, const QString &suggestedName, const QList<FileFilter> &filters) override;
+    QString saveFile(const QString &title, const QString &suggestedName,
+                     const QList<FileFilter> &filters) override;
     QString selectFolder(const QString &title) override;
     std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
     QAction *trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint) override;

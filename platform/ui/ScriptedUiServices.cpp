@@ -90,6 +90,8 @@ std::function<QAction *(QMenu *)> ChooseMenuItem(const QStringList &path)
 
 bool ScriptedUiServices::openUrl(const QString &url)
 {
+    if (!browserWorks)
+        return false;
     openedUrls << url;
     return true;
 }

@@ -17,11 +17,11 @@ public:
     // What the program did.
     QStringList messages;
     QList<PromptSpec> prompts;
-    QStringList dialogTitles; // every file/folder/colour dialog, in order
+    QStringList dialogTitles;   // every file/folder/colour dialog, in order
     QStringList openedUrls;
     QStringList openedFolders;
-    QList<QPoint> menuPoints; // where each pop-up menu was asked for
-    int dialogsRun = 0;
+    QList<QPoint> menuPoints;   // where each pop-up menu was asked for
+    int dialogsRun = 0;         // modal dialogs run through runDialog
 
     // What the user will answer.
     QQueue<PromptAnswer> promptAnswers;
@@ -36,16 +36,17 @@ public:
     // Each modal dialog is answered by the next function: it may fill in the
     // dialog's fields and returns true to accept it. No answer: cancelled.
     QQueue<std::function<bool(QDialog *)>> dialogAnswers;
-    QDateTime clock; // invalid: the real clock
-    QString appFolder; // empty: a private temporary folder
-    QString tempFolder; // empty: a private temporary folder
+    QDateTime clock;            // invalid: the real clock
+    QString appFolder;          // empty: a private temporary folder
+    QString tempFolder;         // empty: a private temporary folder
+    bool browserWorks = true;   // false: openUrl fails, as when no browser can be started
 
     void showMessage(const QString &text) override;
     PromptAnswer prompt(const PromptSpec &spec) override;
     QString openFile(const QString &title, const QList<FileFilter> &filters) override;
     QStringList openFiles(const QString &title, const QList<FileFilter> &filters) override;
-    QString saveFile(
-        const QString &title, const QString &suggestedName, const QList<FileFilter> &filters) override;
+    QString saveFile(const QString &title, const QString &suggestedName,
+                     const QList<FileFilter> &filters) override;
     QString selectFolder(const QString &title) override;
     std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
     QAction *trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint) override;
@@ -70,10 +71,7 @@ QAction *FindMenuItem(QMenu *menu, const QStringList &path);
 // Installs scripted services for the lifetime of a scope.
 class ScopedScriptedUi {
 public:
-    ScopedScriptedUi()
-        : previous(installUi(&services))
-    {
-    }
+    ScopedScriptedUi() : previous(installUi(&services)) {}
     ~ScopedScriptedUi() { installUi(previous); }
     ScriptedUiServices *operator->() { return &services; }
     ScriptedUiServices &operator*() { return services; }

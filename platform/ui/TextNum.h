@@ -14,10 +14,7 @@ QString Str(std::int64_t n);
 // Text of a real number: up to seven significant digits, no trailing zeros,
 // scientific notation only for very large or small magnitudes.
 QString Str(double x);
-inline QString Str(int n)
-{
-    return Str(static_cast<std::int64_t>(n));
-}
+inline QString Str(int n) { return Str(static_cast<std::int64_t>(n)); }
 
 // Real to 32-bit integer: the fraction dropped (toward zero), clamped to the
 // 32-bit range, NaN gives 0. The one conversion used wherever a real becomes Int32.

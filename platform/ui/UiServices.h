@@ -26,8 +26,8 @@ struct FileFilter {
 struct PromptSpec {
     QString message;
     QString explanation;
-    QString actionCaption = QStringLiteral("OK"); // the default button
-    QString alternateCaption; // empty: not shown
+    QString actionCaption = QStringLiteral("OK");   // the default button
+    QString alternateCaption;                      // empty: not shown
     QString cancelCaption = QStringLiteral("Cancel"); // empty: not shown
 };
 enum class PromptAnswer { Action, Alternate, Cancel };
@@ -43,9 +43,8 @@ public:
     // File and folder choice; an empty result means the user cancelled.
     virtual QString openFile(const QString &title, const QList<FileFilter> &filters) = 0;
     virtual QStringList openFiles(const QString &title, const QList<FileFilter> &filters) = 0;
-    virtual QString saveFile(
-        const QString &title, const QString &suggestedName, const QList<FileFilter> &filters)
-        = 0;
+    virtual QString saveFile(const QString &title, const QString &suggestedName,
+                             const QList<FileFilter> &filters) = 0;
     virtual QString selectFolder(const QString &title) = 0;
     // nullopt when the user cancelled.
     virtual std::optional<QColor> selectColor(const QColor &initial, const QString &title) = 0;

@@ -5,7 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-template <class W> W *singleWindow(QPointer<W> &slot)
+template <class W>
+W *singleWindow(QPointer<W> &slot)
 {
     if (!slot) {
         slot = new W();
