@@ -101,7 +101,10 @@ void ConItem::DrawInto(QPainter &g, int x, int y, int size, bool markColumn, boo
     font.setPointSize(qMax(1, size));
     g.setFont(font);
     g.setPen(systemTextColor());
-    const QString mark = Mark.left(1);
+    // The default mark (character 18) is the check mark of old system fonts.
+    QString mark = Mark.left(1);
+    if (mark == QString(QChar(menulayer::kCheckMark)))
+        mark = QStringLiteral("\u2713");
     const int markWidth = QFontMetrics(font).horizontalAdvance(mark) + 5;
     const QColor textColor = enabled
         ? FontColor

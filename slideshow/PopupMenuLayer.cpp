@@ -38,6 +38,7 @@ const char *const kIconNumber = "iconNumber";
 const char *const kIconHandle = "iconHandle";
 const char *const kIconEnabled = "iconEnabled";
 const char *const kChoosableParent = "choosableParent";
+const char *const kChoosableFilter = "choosableFilter";
 
 // The text as the menu shows it: indented, with '&' standing for itself.
 void showText(QAction *a)
@@ -317,8 +318,10 @@ void ChangeMenuItemAttributes(MenuRef menu, int item, unsigned setAttributes, un
         a->setProperty(kChoosableParent, false);
     if (setAttributes & kItemAttrSubmenuParentChoosable) {
         a->setProperty(kChoosableParent, true);
-        if (!menu->findChild<ChoosableParentFilter *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!menu->property(kChoosableFilter).toBool()) {
+            menu->setProperty(kChoosableFilter, true);
             menu->installEventFilter(new ChoosableParentFilter(menu));
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -159,6 +160,33 @@ private slots:
         QCOMPARE(root->Open(0, 0), root.get());
         QVERIFY(shown.submenuOf.isEmpty());
         QCOMPARE(root->SelectedItem, 2);
+    }
+
+    // An item that opens a submenu is chosen by a click on it only when it is
+    // marked choosable.
+    void choosableSubmenuParent()
+    {
+        for (bool choosable : { true, false }) {
+            HCMenuPtr root = menuOf("A S");
+            root->Items[1]->Hierarchical = true;
+            root->Items[1]->HierSelectable = choosable;
+            root->Items[1]->HierMenu = menuOf("X");
+            int fired = 0;
+            S().menuAnswers << [&](QMenu *m) {
+                QAction *parent = itemOf(m, 1);
+                connect(parent, &QAction::triggered, this, [&fired] { ++fired; });
+                const QPointF at = m->actionGeometry(parent).center();
+                QMouseEvent release(QEvent::MouseButtonRelease, at, m->mapToGlobal(at), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(m, &release);
+                return fired ? parent : nullptr;
+            };
+            HCMenu *result = root->Open(0, 0);
+            QCOMPARE(fired, choosable ? 1 : 0);
+            QCOMPARE(result, choosable ? root.get() : nullptr);
+            if (choosable)
+                QCOMPARE(root->SelectedItem, 1);
+        }
     }
 
     // The contextual variant adds a help item; choosing it answers -1 on the root.
