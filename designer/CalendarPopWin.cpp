@@ -9,7 +9,9 @@
 #include <QTableWidget>
 
 namespace {
-constexpr int kWidth = 230;
+// Wide enough for the bold weekday names in seven columns.
+constexpr int kWidth = 266;
+constexpr int kListWidth = kWidth - 15;
 constexpr int kRowHeight = 20;
 constexpr int kListTop = 79;
 // The heading and the week rows, each 20 high, plus the list's frame.
@@ -45,17 +47,18 @@ void CalendarPopWin::CreateControls()
 
     MonthText = new QLabel(QStringLiteral("kMonth"), this);
     MonthText->setAlignment(Qt::AlignCenter);
-    place(MonthText, "MonthText", fontOf(22, true), 20, 14, 190, 28);
+    place(MonthText, "MonthText", fontOf(22, true), 20, 14, kWidth - 40, 28);
     PreviousButton = new QPushButton(QStringLiteral("<<"), this);
     place(PreviousButton, "PreviousButton", fontOf(12), 11, 49, 29, 22);
     NextButton = new QPushButton(QStringLiteral(">>"), this);
-    place(NextButton, "NextButton", fontOf(12), 190, 49, 29, 22);
+    place(NextButton, "NextButton", fontOf(12), kWidth - 40, 49, 29, 22);
     YearText = new QLabel(QStringLiteral("kYear"), this);
     YearText->setAlignment(Qt::AlignCenter);
-    place(YearText, "YearText", fontOf(11), 52, 53, 126, 14);
+    place(YearText, "YearText", fontOf(11), 52, 53, kWidth - 104, 14);
 
     ListBox1 = new QTableWidget(1 + calendar::kWeekRows, 7, this);
-    place(ListBox1, "ListBox1", fontOf(11), 7, kListTop, 215, kListHeight);
+    place(ListBox1, "ListBox1", fontOf(11), 7, kListTop, kListWidth, kListHeight);
+    ListBox1->setTextElideMode(Qt::ElideNone);
     ListBox1->horizontalHeader()->hide();
     ListBox1->verticalHeader()->hide();
     ListBox1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -72,7 +75,7 @@ void CalendarPopWin::CreateControls()
         [this](int row, int column) { ListBox1_CellClick(row, column); });
 
     PushButton3 = new QPushButton(QStringLiteral("close"), this);
-    place(PushButton3, "PushButton3", fontOf(12), 171, kCloseTop, 48, 21);
+    place(PushButton3, "PushButton3", fontOf(12), kWidth - 59, kCloseTop, 48, 21);
 
     connect(PreviousButton, &QPushButton::clicked, this, &CalendarPopWin::PreviousButton_Action);
     connect(NextButton, &QPushButton::clicked, this, &CalendarPopWin::NextButton_Action);
