@@ -8,6 +8,7 @@
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/Startup.h"
 #include "info/InfoWindows.h"
+#include "info/ServerSettings.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/MainWin2.h"
 
@@ -188,7 +189,10 @@ private slots:
         MenuItemNamed("HelpSubmitaBug")->trigger();
         MenuItemNamed("HelpSendComment")->trigger();
         QCOMPARE(FeedbackWin::instance(), feedback);
-        QVERIFY(ui->messages.isEmpty());
+        // The update query was started at once: without server settings in this
+        // application folder it says so instead of sending.
+        QCOMPARE(ui->messages, QStringList { info::ServerSettingsProblemMessage() });
+        ui->messages.clear();
         for (QWidget *w : std::initializer_list<QWidget *> {
                  About::instance(), HelpWin::instance(), UpdateProjectWin::instance(), feedback })
             w->close();
