@@ -194,6 +194,8 @@ FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setu
             g.DrawPicture(*m, fitted, QRect(0, 0, m->Width(), m->Height()));
         }
         framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+        if (framePath.isEmpty())
+            return {}; // no usable temporary folder: the service has told the user once
         if (!SaveAsJPEGKit(canvas, framePath, 88))
             throw std::runtime_error("frame not written");
         return FolderItem(framePath);
