@@ -66,9 +66,12 @@ About::About()
     setPixelFont(this, 12);
 
     StaticTextx = place(this, staticText(description(), true), "StaticTextx", QRect(13, 13, 404, 81));
-    Canvas1 = place(this, new QLabel, "Canvas1", QRect(434, 6, 128, 123));
-    Canvas1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Canvas1->setPixmap(logoPixmap());
+    // The logo is scaled down to its canvas, which lies wholly inside the window.
+    Canvas1 = place(this, new QLabel, "Canvas1", QRect(421, 6, 134, 123));
+    Canvas1->setAlignment(Qt::AlignCenter);
+    const QPixmap logo = logoPixmap();
+    if (!logo.isNull())
+        Canvas1->setPixmap(logo.scaled(Canvas1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     CloseButton1
         = place(this, new QPushButton(QStringLiteral("Close")), "CloseButton1", QRect(92, 251, 69, 24));
     GroupBox1 = place(

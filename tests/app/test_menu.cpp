@@ -9,6 +9,7 @@
 #include "app/shell/Startup.h"
 #include "info/InfoWindows.h"
 #include "info/ServerSettings.h"
+#include "info/WebLinks.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/MainWin2.h"
 
@@ -171,6 +172,13 @@ private slots:
         QCOMPARE(ui->openedUrls,
             (QStringList {
                 shell::kMakerSite, shell::kMakerSite + "support.html", shell::kMakerSite + "index.html" }));
+        QVERIFY(ui->messages.isEmpty());
+        // Without a browser the user is told, not left waiting.
+        ui->browserWorks = false;
+        MenuItemNamed("TeskHome")->trigger();
+        ui->browserWorks = true;
+        QCOMPARE(ui->messages, QStringList { info::kNoBrowser });
+        ui->messages.clear();
     }
 
     void informationWindows()

@@ -84,8 +84,6 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
 
 void LocalHttpServer::answer(QTcpSocket *socket)
 {
-    if (silent)
-        return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
         + " Answer\r\nContent-Type: text/plain\r\n"
           "Connection: close\r\n";
@@ -95,7 +93,8 @@ void LocalHttpServer::answer(QTcpSocket *socket)
         feedEndless(socket);
         return;
     }
-    socket->write(head + "Content-Length: " + QByteArray::number(replyBody.size()) + "\r\n\r\n" + replyBody);
+    const qint64 length = announcedLength >= 0 ? announcedLength : replyBody.size();
+    socket->write(head + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n" + replyBody);
     socket->disconnectFromHost();
 }
 

@@ -33,6 +33,7 @@ public:
     int status = 200;
     QByteArray replyBody;
     bool endless = false; // send body bytes until the client goes away
+    qint64 announcedLength = -1; // >= 0: the Content-Length sent in place of the body's own
     bool silent = false; // read the request and never answer
 
     QList<RecordedRequest> requests;

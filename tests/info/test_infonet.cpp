@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("not found") << "404" << UpdateServerErrorMessage(404);
         QTest::newRow("refused") << "refused" << kNoConnection;
         QTest::newRow("endless body") << "endless" << kReplyTooLarge;
+        QTest::newRow("announced 4 GB") << "huge" << kReplyTooLarge;
     }
     void updateFailures()
     {
@@ -198,6 +199,8 @@ private slots:
             writeServerSettings(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort())));
         else if (mode == "endless")
             server->endless = true;
+        else if (mode == "huge")
+            server->announcedLength = 4LL << 30;
         else
             server->status = mode.toInt();
         QPointer<UpdateProjectWin> w = checkForUpdates();

@@ -273,7 +273,10 @@ private slots:
         const QScreen *screen = QGuiApplication::primaryScreen();
         QCOMPARE(
             about->pos(), AboutPlacement(screen->geometry(), screen->availableGeometry(), QSize(561, 296)));
-        QVERIFY(!about->Canvas1->pixmap().isNull());
+        const QPixmap logo = about->Canvas1->pixmap();
+        QVERIFY(!logo.isNull());
+        QVERIFY(about->rect().contains(about->Canvas1->geometry()));
+        QVERIFY(logo.width() <= about->Canvas1->width() && logo.height() <= about->Canvas1->height());
         // Both product buttons open their page each time and leave the window open.
         about->BRQButton->click();
         about->BRQButton->click();
