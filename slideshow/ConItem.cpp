@@ -98,7 +98,7 @@ void ConItem::DrawInto(QPainter &g, int x, int y, int size, bool markColumn, boo
 {
     const int lineHeight = g.device() ? g.device()->height() : 0;
     QFont font(QStringLiteral("System"));
-    font.setPointSize(qMax(1, size));
+    font.setPixelSize(qMax(1, size));
     g.setFont(font);
     g.setPen(systemTextColor());
     // The default mark (character 18) is the check mark of old system fonts.
@@ -120,7 +120,7 @@ void ConItem::DrawInto(QPainter &g, int x, int y, int size, bool markColumn, boo
         textX = x + markWidth;
     }
     QFont textFont = Font.isEmpty() ? font : QFont(Font);
-    textFont.setPointSize(qMax(1, size));
+    textFont.setPixelSize(qMax(1, size));
     const int bits = StyleBits(Style);
     textFont.setBold(bits & menulayer::kBold);
     textFont.setItalic(bits & menulayer::kItalic);

@@ -161,7 +161,7 @@ void SetMenuFont(MenuRef menu, qint16 fontId, int size)
     if (fontId > 0 && fontId <= families.size())
         font.setFamily(families[fontId - 1]);
     if (size > 0)
-        font.setPointSize(size);
+        font.setPixelSize(size); // sizes are points at 72 dpi
     menu->setFont(font);
 }
 
