@@ -57,6 +57,18 @@ QList<moviesettings::Row> rowsOf(const ListBox &list)
     return rows;
 }
 
+// The rows the movie-settings file cannot hold, one line each: list, row
+// number (from 1) and path. Empty when every row fits.
+QStringList rowsThatDoNotFit(const QList<moviesettings::Row> &rows, const QString &listName)
+{
+    QStringList out;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!moviesettings::RowFitsFile(rows[r]))
+            out << QStringLiteral("%1 row %2: %3").arg(listName).arg(r + 1).arg(rows[r].path);
+    }
+    return out;
+}
+
 void fill(ListBox &list, const QList<moviesettings::Row> &rows)
 {
     list.DeleteAllRows();
@@ -174,8 +186,21 @@ void MainWin2::FileSaveMenu()
     if (running)
         return;
     RunGuarded("Error in SaveButton", [this] {
+        const QList<moviesettings::Row> pictures = rowsOf(*ImageBox), audio = rowsOf(*AudioBox);
+        // A row whose name or text holds the separator or a line end would come
+        // back split or shifted: nothing is saved, and the user learns which.
+        const QStringList refused = rowsThatDoNotFit(pictures, QStringLiteral("Picture"))
+            + rowsThatDoNotFit(audio, QStringLiteral("Audio"));
+        if (!refused.isEmpty()) {
+            ui::Ui().showMessage(
+                QStringLiteral("The movie settings were not saved: a file name or text holds "
+                               "\"%1\" or a line break in\n")
+                    .arg(QString::fromLatin1(moviesettings::kSeparator))
+                + refused.join(QLatin1Char('\n')));
+            return;
+        }
         ChasingArrows1->show();
-        const QString text = moviesettings::BuildText(rowsOf(*ImageBox), rowsOf(*AudioBox));
+        const QString text = moviesettings::BuildText(pictures, audio);
         const QString path = ui::Ui().saveFile(QStringLiteral("Save the movie settings"),
             QString::fromLatin1(moviesettings::kDefaultName),
             FileTypes::DialogFilters(QStringLiteral("text")));

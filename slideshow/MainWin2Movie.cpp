@@ -1,6 +1,7 @@
 // Making the movie from the main window: the Create button, the run, the frames
 // and the sound track.
 
+#include "picinfo/Orientation.h"
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
@@ -168,19 +169,7 @@ FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setu
     }
     QString framePath;
     try {
-        switch (WaterVars.GetOrientation(pictureFile, false)) {
-        case 1:
-            picture = Rotate90Kit(picture);
-            break;
-        case 2:
-            picture = Rotate180Kit(picture);
-            break;
-        case 3:
-            picture = Rotate270Kit(picture);
-            break;
-        default:
-            break;
-        }
+        picture = TurnUpright(picture, GetUprightTurn(pictureFile));
         if (!picture)
             throw std::runtime_error("turn failed");
         const int width = whole(W), height = whole(H);
@@ -206,6 +195,8 @@ FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setu
             g.DrawPicture(*m, fitted, QRect(0, 0, m->Width(), m->Height()));
         }
         framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+        if (framePath.isEmpty())
+            return {}; // no usable temporary folder: the service has told the user once
         if (!SaveAsJPEGKit(canvas, framePath, 88))
             throw std::runtime_error("frame not written");
         return FolderItem(framePath);

@@ -118,7 +118,7 @@ bool MovieRun::make(
         } else {
             const QString dest = destination.AbsolutePath();
             const QString flat = siblingTemporaryPath(dest);
-            temps.add(flat);
+            temps.addPartialOutput(flat);
             const MovieServices::Flatten result = services.flatten(target, flat);
             if (result == MovieServices::Flatten::CannotOpen) {
                 host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));

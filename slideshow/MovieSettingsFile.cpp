@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace moviesettings {
 
@@ -32,6 +33,26 @@ QString CellForLine(const QString &cell)
 
 namespace {
 
+// The field reads back whole when the first separator after its start is the
+// one written after it.
+bool fieldFits(const QString &field)
+{
+    const QString sep = QString::fromLatin1(kSeparator);
+    return (field + sep).indexOf(sep) == field.size();
+}
+
+} // namespace
+
+bool RowFitsFile(const Row &row)
+{
+    if (row.path.contains(QLatin1Char(kLineEnd)) || !fieldFits(row.path))
+        return false;
+    return std::all_of(row.cells.cbegin(), row.cells.cend(),
+        [](const QString &cell) { return fieldFits(CellForLine(cell)); });
+}
+
+namespace {
+
 void appendRows(QString &out, const QList<Row> &rows)
 {
     const QString sep = QString::fromLatin1(kSeparator);
@@ -46,11 +67,11 @@ void appendRows(QString &out, const QList<Row> &rows)
     }
 }
 
-QList<Row> parseSection(const QString &section, int columns)
+QList<Row> parseSection(const QStringList &lines, int columns)
 {
     const QString sep = QString::fromLatin1(kSeparator);
     QList<Row> rows;
-    for (const QString &line : section.split(QLatin1Char(kLineEnd))) {
+    for (const QString &line : lines) {
         if (line.trimmed().isEmpty())
             continue;
         const QStringList fields = SplitFields(line, sep);
@@ -77,11 +98,15 @@ QString BuildText(const QList<Row> &pictures, const QList<Row> &audio)
 
 Content ParseText(const QString &text, int pictureColumns, int audioColumns)
 {
-    const QString marker = QString::fromLatin1(kAsteriskLine) + QLatin1Char(kLineEnd);
-    const QStringList sections = SplitFields(text, marker);
+    const QStringList lines = text.split(QLatin1Char(kLineEnd));
+    const QString marker = QString::fromLatin1(kAsteriskLine);
+    const qsizetype first = lines.indexOf(marker);
+    const qsizetype second = first < 0 ? -1 : lines.indexOf(marker, first + 1);
     Content content;
-    content.pictures = parseSection(sections.value(0), pictureColumns);
-    content.audio = parseSection(sections.value(1), audioColumns);
+    content.pictures = parseSection(first < 0 ? lines : lines.first(first), pictureColumns);
+    if (first >= 0)
+        content.audio
+            = parseSection(lines.mid(first + 1, second < 0 ? -1 : second - first - 1), audioColumns);
     return content;
 }
 

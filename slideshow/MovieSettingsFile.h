@@ -39,11 +39,18 @@ QStringList SplitFields(const QString &text, const QString &separator);
 // written as a carriage return, the line break of the program's texts.
 QString CellForLine(const QString &cell);
 
+// True when the row reads back as it was written: its path holds no line end and
+// no field (path or cell) holds the separator or ends in a part of it that runs
+// on into the separator after it. Line feeds inside cells are fine (CellForLine).
+bool RowFitsFile(const Row &row);
+
 // The whole file text for the two lists.
 QString BuildText(const QList<Row> &pictures, const QList<Row> &audio);
 
 // The rows of a file text. Picture rows keep at most pictureColumns cells,
-// audio rows at most audioColumns; blank lines give no row.
+// audio rows at most audioColumns; blank lines give no row. The sections are
+// parted by whole lines of asterisks only: the audio rows lie between the first
+// and a second such line, so that no picture line ever becomes an audio row.
 Content ParseText(const QString &text, int pictureColumns, int audioColumns);
 
 // Writes the text as UTF-8 through a temporary file renamed over path; false

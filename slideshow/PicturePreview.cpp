@@ -1,4 +1,5 @@
 #include "slideshow/PicturePreview.h"
+#include "picinfo/Orientation.h"
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/UiServices.h"
@@ -11,20 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <stdexcept>
-
-PicturePtr TurnUpright(const PicturePtr &picture, int quarterTurns)
-{
-    switch (quarterTurns) {
-    case 1:
-        return picture ? Rotate90Kit(picture) : nullptr;
-    case 2:
-        return picture ? Rotate180Kit(picture) : nullptr;
-    case 3:
-        return picture ? Rotate270Kit(picture) : nullptr;
-    default:
-        return picture;
-    }
-}
 
 PicturePtr FitPicture(const PicturePtr &picture, int side)
 {
@@ -73,9 +60,9 @@ void MainWin2::CreatePreview(const PicturePtr &picture)
         if (file.isNull() || !file.Exists())
             return; // the canvas keeps what it shows
         PicturePtr p = picture ? picture : OpenPictureChain(file.AbsolutePath());
-        const int turns = WaterVars.GetOrientation(file, false);
-        p = TurnUpright(p, turns);
-        if (!p && turns >= 1 && turns <= 3)
+        const UprightTurn turn = GetUprightTurn(file);
+        p = TurnUpright(p, turn);
+        if (!p && !turn.isNone())
             throw std::runtime_error("turn failed");
         fImageCanvas->setBackdrop(PreviewSquare(p, rowediting::ExactText(fImageWMsettings),
             fImageDesc1->text(), fImageDesc2->text(), BackgroundColorBox->FillColor()));

@@ -11,11 +11,6 @@
 
 inline constexpr int kPreviewSide = 150;
 
-// The picture turned by quarterTurns (1 Rotate90Kit, 2 Rotate180Kit,
-// 3 Rotate270Kit, anything else unchanged). Null when a turn was asked for and
-// failed (no picture, for one).
-PicturePtr TurnUpright(const PicturePtr &picture, int quarterTurns);
-
 // The picture fitted into side x side with its aspect kept (enlarged or
 // reduced); null for null.
 PicturePtr FitPicture(const PicturePtr &picture, int side);

@@ -15,12 +15,17 @@ public:
     ~TempFiles() { clear(); }
 
     void add(const QString &path) { paths.append(path); }
+    // A file written outside the temporary folder (a partial movie beside its
+    // destination): also recorded until it is kept or deleted, so that a later
+    // start can remove it should this run be killed meanwhile.
+    void addPartialOutput(const QString &path);
     // Forgets a file without deleting it (it became the finished movie).
-    void keep(const QString &path) { paths.removeAll(path); }
+    void keep(const QString &path);
     // Deletes every file, the last added first; afterEach runs after each one.
     void clear(const std::function<void()> &afterEach = {});
     const QStringList &files() const { return paths; }
 
 private:
     QStringList paths;
+    QStringList partialOutputs;
 };

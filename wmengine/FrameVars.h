@@ -8,6 +8,14 @@
 #include <QColor>
 #include <QString>
 
+// Widest frame band or matte in pixels. Widths read from setup texts, and those
+// the frame is drawn with, are held to 0..kMaxFrameWidth: wider ones would only
+// allocate pictures far beyond any real frame.
+inline constexpr int kMaxFrameWidth = 2000;
+
+// A frame band or matte width held to 0..kMaxFrameWidth.
+int BoundedFrameWidth(int width);
+
 struct FrameVarsModule {
     int Frame_Type = 0;                     // 0 colour frame, 1 image frame
     int Frame_border = 0;                   // always written as 0

@@ -5,6 +5,7 @@
 #include "wmengine/FrameVars.h"
 #include "wmengine/Placement.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -23,13 +24,18 @@ PicturePtr clearPicture(int W, int H)
 
 } // namespace
 
+int BoundedFrameWidth(int width)
+{
+    return std::clamp(width, 0, kMaxFrameWidth);
+}
+
 PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P) const
 {
     try {
         if (!P)
             throw std::runtime_error("no picture");
-        const int b = Frame_border_width;
-        const int m = Matte_width;
+        const int b = BoundedFrameWidth(Frame_border_width);
+        const int m = BoundedFrameWidth(Matte_width);
         const int W = P->Width() + 2 * m + 2 * b;
         const int H = P->Height() + 2 * m + 2 * b;
         // The surround keeps real transparency where nothing is painted; the
@@ -71,7 +77,7 @@ PicturePtr FrameVarsModule::tileSingleImage(const PicturePtr &F, int H, int W) c
     PicturePtr out = clearPicture(W, H);
     const int fw = F->Width();
     const int fh = F->Height();
-    const int c = wm::FrameCornerSize(Frame_border_width, fw, fh);
+    const int c = wm::FrameCornerSize(BoundedFrameWidth(Frame_border_width), fw, fh);
     if (c <= 0)
         return out;
     const int L = std::max(H - 2 * c, W - 2 * c);

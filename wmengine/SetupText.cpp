@@ -10,6 +10,7 @@
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <exception>
@@ -145,7 +146,11 @@ struct Decoder {
     void operator()(bool W::*m) const { w.*m = Prefs.StringtoBool(value); }
     void operator()(QColor W::*m) const { w.*m = w.wtrStringToColor(value); }
     void operator()(QString F::*m) const { f.*m = value; }
-    void operator()(int F::*m) const { f.*m = whole(Val(value)); }
+    void operator()(int F::*m) const
+    {
+        const int number = whole(Val(value));
+        f.*m = (m == &F::Matte_width || m == &F::Frame_border_width) ? BoundedFrameWidth(number) : number;
+    }
     void operator()(QColor F::*m) const { f.*m = w.wtrStringToColor(value); }
     void operator()(bool PrefsModule::*m) const { Prefs.*m = Prefs.StringtoBool(value); }
     void operator()(int PrefsModule::*m) const { Prefs.*m = whole(Val(value)); }
@@ -171,13 +176,14 @@ QString elementLine(const QString &key, const QString &value)
 }
 
 // The picture of a file named by an absolute path, through the reader chain.
-// Null when the path is empty, not absolute, names no file, or cannot be read.
+// Null when the path is empty, not absolute, names no regular file, or cannot be
+// read. A FIFO or device is never opened: reading one could block for ever.
 PicturePtr pictureAt(const QString &path, FolderItem *file = nullptr)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
     const FolderItem item(path);
-    if (!item.Exists() || item.Directory())
+    if (!item.Exists() || !QFileInfo(path).isFile())
         return nullptr;
     if (file)
         *file = item;

@@ -6,9 +6,11 @@
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/OpenSequence.h"
 #include "app/shell/PluginBinding.h"
+#include "platform/ui/Leftovers.h"
 #include "platform/ui/UiServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 
@@ -62,6 +64,8 @@ void Startup(const QStringList &arguments)
 {
     // Until the open sequence switches it on, closing a window does not quit.
     SetAutoQuit(false);
+    // Frames and partial movies of earlier runs that were killed or crashed.
+    ui::RemoveLeftovers(QDir::tempPath());
     bindPlugins();
     InitFileTypes();
     NewAppInstance();

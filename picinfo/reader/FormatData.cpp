@@ -28,6 +28,20 @@ quint16 readU16(const char *p, bool intel)
 
 // ---- rationals -------------------------------------------------------------
 
+// An exposure time as photographers write it: below 0.3 seconds "1/N" with N
+// rounded (1000/30000 is 1/30, 10/601 is 1/60), from 0.3 seconds on the
+// seconds with one decimal at most (0.3, 1.3, 2). A zero denominator keeps the
+// stored fraction.
+QString exposureTime(qint64 num, qint64 den)
+{
+    if (den == 0 || num < 0 || den < 0)
+        return QStringLiteral("%1/%2 sec").arg(num).arg(den);
+    const double seconds = double(num) / double(den);
+    if (seconds > 0 && seconds < 0.3)
+        return QStringLiteral("1/") + metatext::number(std::round(1.0 / seconds)) + QStringLiteral(" sec");
+    return metatext::number(std::round(seconds * 10.0) / 10.0) + QStringLiteral(" sec");
+}
+
 QString rational(const QString &typeName, const QString &tag, bool intel, const QByteArray &value)
 {
     if (value.size() < 8)
@@ -50,8 +64,8 @@ QString rational(const QString &typeName, const QString &tag, bool intel, const 
         plain = QStringLiteral("%1/%2").arg(num).arg(den);
     }
 
-    if (is(tag, "829a")) // ExposureTime, as the camera stored it
-        return QStringLiteral("%1/%2 sec").arg(num).arg(den);
+    if (is(tag, "829a")) // ExposureTime
+        return exposureTime(num, den);
     if (is(tag, "829d")) // FNumber
         return QStringLiteral("f ") + plain;
     if (is(tag, "920a")) // FocalLength
@@ -154,9 +168,27 @@ const LabelTable kLabelTables[] = {
      {{0, "Unknown or Auto"}, {1, "Daylight"}, {2, "Flourescent"}, {3, "Tungsten"}, {10, "Flash"},
       {17, "Standard Light A"}, {18, "Standard Light B"}, {19, "Standard Light C"}, {20, "D55"},
       {21, "D65"}, {22, "D75"}, {255, "Other"}}},
+    // Every value of the EXIF flash table: fired or not, the flash mode
+    // (compulsory on, compulsory off, auto), the return light, red-eye reduction.
     {"9209", Fallback::UnknownBlank,
      {{0, "No Flash"}, {1, "Flash"}, {5, "Flash but no strobe return light detected"},
-      {7, "Flash and strobe return light detected"}, {9, "Flash"}, {16, "No Flash"}, {89, "Red Eye"}}},
+      {7, "Flash and strobe return light detected"}, {8, "No Flash, compulsory flash mode"},
+      {9, "Flash"}, {13, "Flash, compulsory flash mode, but no strobe return light detected"},
+      {15, "Flash, compulsory flash mode, strobe return light detected"}, {16, "No Flash"},
+      {20, "No Flash, compulsory flash suppression, no strobe return light detected"},
+      {24, "No Flash, auto mode"}, {25, "Flash, auto mode"},
+      {29, "Flash, auto mode, but no strobe return light detected"},
+      {31, "Flash, auto mode, strobe return light detected"}, {32, "No flash function"},
+      {48, "No flash function, compulsory flash suppression"}, {65, "Flash, red-eye reduction"},
+      {69, "Flash, red-eye reduction, but no strobe return light detected"},
+      {71, "Flash, red-eye reduction, strobe return light detected"},
+      {73, "Flash, compulsory flash mode, red-eye reduction"},
+      {77, "Flash, compulsory flash mode, red-eye reduction, but no strobe return light detected"},
+      {79, "Flash, compulsory flash mode, red-eye reduction, strobe return light detected"},
+      {80, "No Flash, compulsory flash suppression, red-eye reduction"},
+      {88, "No Flash, auto mode, red-eye reduction"}, {89, "Red Eye"},
+      {93, "Flash, auto mode, red-eye reduction, but no strobe return light detected"},
+      {95, "Flash, auto mode, red-eye reduction, strobe return light detected"}}},
     {"a001", Fallback::Uncalibrated, {{1, "sRGB"}}},
     {"0103", Fallback::UnknownBlank, {{1, "No Compression"}, {6, "JPEG Compression"}}},
     {"a217", Fallback::UnknownBlank, {{2, "1 Chip Color Area Sensor"}}},

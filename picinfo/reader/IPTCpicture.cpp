@@ -245,6 +245,7 @@ void Walk::readIptc(const Segment &seg)
 
 void Walk::readDatasets(qint64 begin, qint64 end)
 {
+    QSet<QString> named; // datasets of this block already stored, case-folded
     qint64 at = begin;
     while (d.fits(at, 5, end)) {
         const uchar record = d.at(at + 1);
@@ -258,7 +259,15 @@ void Walk::readDatasets(qint64 begin, qint64 end)
         const QString value = metatext::decode(d.slice(at + 5, length)).trimmed();
         report += QStringLiteral("Tag Name = ") + name.trimmed() + QLatin1Char('\t')
             + QStringLiteral(" TagValue = ") + value + kEol;
-        dict.insert(name.trimmed(), value);
+        // A dataset that repeats (several Keywords, By-lines, categories) keeps
+        // all its values in file order, joined with ", ".
+        const QString key = name.trimmed();
+        const QString folded = key.toCaseFolded();
+        if (!key.isEmpty() && named.contains(folded))
+            dict.insert(key, dict.value(key) + QStringLiteral(", ") + value);
+        else
+            dict.insert(key, value);
+        named.insert(folded);
         at += 5 + length;
         if (orientationOnly)
             yieldToEventLoop();
@@ -302,22 +311,21 @@ Walk::Ending Walk::readExif(const Segment &seg)
     }
     if (exifOffset == 0)
         return Ending::Complete;
-    if (readIfd(tiffBase + exifOffset, QStringLiteral("SubIFD"), true, nullptr) != IfdResult::Ok)
-        return Ending::Error;
-    if (ifd1Offset != 0
-        && readIfd(tiffBase + ifd1Offset, QStringLiteral("IFD1"), false, nullptr) != IfdResult::Ok)
-        return Ending::Error;
-    if (interopOffset != 0
-        && readIfd(tiffBase + interopOffset, QStringLiteral("interOperabilityIFD"), false, nullptr)
-            != IfdResult::Ok)
-        return Ending::Error;
+    // A sub-directory that lies outside the segment, was read already or whose
+    // table is cut off is left out; what IFD0 and the others hold is kept.
+    readIfd(tiffBase + exifOffset, QStringLiteral("SubIFD"), true, nullptr);
+    if (ifd1Offset != 0)
+        readIfd(tiffBase + ifd1Offset, QStringLiteral("IFD1"), false, nullptr);
+    if (interopOffset != 0)
+        readIfd(tiffBase + interopOffset, QStringLiteral("interOperabilityIFD"), false, nullptr);
     return Ending::Complete;
 }
 
 Walk::IfdResult Walk::readIfd(qint64 offset, const QString &section, bool subIfd, quint32 *nextOffset)
 {
     // An IFD that lies outside the segment, that was read already (a loop), or
-    // whose entry table runs past the segment makes the EXIF block unusable.
+    // whose entry table runs past the segment cannot be read (for IFD0 that makes
+    // the EXIF block unusable; a sub-directory is left out).
     if (!d.fits(offset, 2, exifEnd) || ifdsRead.contains(offset))
         return IfdResult::Error;
     ifdsRead.insert(offset);
@@ -342,7 +350,7 @@ Walk::IfdResult Walk::readIfd(qint64 offset, const QString &section, bool subIfd
         if (total > 4) {
             const qint64 dataAt = tiffBase + d.u32(field, intel);
             if (!d.fits(dataAt, total, exifEnd))
-                return IfdResult::Error;
+                continue; // data outside the segment: this entry is left out
             value = d.slice(dataAt, total);
         } else {
             value = d.slice(field, total);

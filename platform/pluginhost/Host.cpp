@@ -1,4 +1,5 @@
 #include "Host.h"
+#include "LibraryFile.h"
 
 #include "MacRoman.h"
 
@@ -185,6 +186,9 @@ QString Host::loadPlugin(const QString &libraryPath)
         return QString();
     if (!QFileInfo::exists(path))
         return QStringLiteral("the file \"%1\" does not exist").arg(path);
+    // A library cut short would pass dlopen and die on its first touch.
+    if (const QString problem = LibraryFileProblem(path); !problem.isEmpty())
+        return QStringLiteral("it could not be loaded (%1)").arg(problem);
     dlerror();
     void *lib = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib)

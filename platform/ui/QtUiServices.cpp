@@ -1,4 +1,5 @@
 #include "platform/ui/QtUiServices.h"
+#include "platform/ui/Leftovers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -150,9 +151,11 @@ QString QtUiServices::applicationFolder()
 QString QtUiServices::temporaryFolder()
 {
     if (!tempDir) {
-        tempDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("trelvane-XXXXXX")));
-        if (!tempDir->isValid())
-            return QDir::tempPath();
+        tempDir = std::make_unique<QTemporaryDir>(RunFolderTemplate(QDir::tempPath()));
+        if (!tempDir->isValid()) {
+            tempDir.reset(); // tried again next time
+            return QString();
+        }
     }
     return tempDir->path();
 }

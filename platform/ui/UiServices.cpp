@@ -39,7 +39,21 @@ bool UiServices::runDialog(QDialog *)
 
 QString UiServices::newTemporaryFilePath(const QString &prefix)
 {
-    const QDir dir(temporaryFolder());
+    const QString folder = temporaryFolder();
+    const QFileInfo info(folder);
+    const bool usable = !folder.isEmpty() && info.isAbsolute() && (info.isDir() || QDir().mkpath(folder))
+        && QFileInfo(folder).isWritable();
+    if (!usable) {
+        if (!toldTemporaryFolderUnusable) {
+            toldTemporaryFolderUnusable = true;
+            showMessage(QStringLiteral("The temporary folder \"%1\" cannot be created or written to, so no "
+                                       "temporary files can be made there. Check the folder and its disk.")
+                            .arg(folder.isEmpty() ? QDir::tempPath() : folder));
+        }
+        return QString();
+    }
+    toldTemporaryFolderUnusable = false; // a later failure is told again
+    const QDir dir(folder);
     for (;;) {
         const QString name = prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
         const QString path = dir.filePath(name);

@@ -64,10 +64,16 @@ public:
 
     // The folder that holds the executable (settings files, saved setups, frames).
     virtual QString applicationFolder() = 0;
-    // A private folder for this run's temporary files; it exists.
+    // A private folder for this run's temporary files; empty when there is none.
     virtual QString temporaryFolder() = 0;
-    // A path in the temporary folder that names no file yet (no extension).
+    // A path in the temporary folder that names no file yet (no extension). The
+    // folder is made again when it has gone (cleaners of /tmp remove it); when
+    // it cannot be made or written to, the user is told once and the result is
+    // empty, never a path somewhere else.
     QString newTemporaryFilePath(const QString &prefix = QStringLiteral("tv"));
+
+private:
+    bool toldTemporaryFolderUnusable = false;
 };
 
 // The installed services; QtUiServices unless a test installed its own.

@@ -12,6 +12,7 @@
 using moviesettings::Row;
 
 Q_DECLARE_METATYPE(QList<Row>)
+Q_DECLARE_METATYPE(Row)
 
 class TestMovieSettings : public QObject {
     Q_OBJECT
@@ -26,6 +27,8 @@ private slots:
     void writeReplacesThroughRename();
     void writeFailsWithoutHarm();
     void readMissing();
+    void rowsTheFileCannotHold_data();
+    void rowsTheFileCannotHold();
 };
 
 namespace {
@@ -94,6 +97,13 @@ void TestMovieSettings::loading_data()
     QTest::newRow("last line without line end") << "*****************\n/s.wav..'..s..'..1..'..2..'.." << none
                                                 << QList<Row> { { "/s.wav", { "s", "1", "2" } } };
     QTest::newRow("empty file") << "" << none << none;
+    // Only a whole line of asterisks parts the sections: a picture line that
+    // merely ends in asterisks stays a picture row.
+    QTest::newRow("picture line ending in asterisks")
+        << "/a.jpg..'..a..'..\n/b.jpg..'..b..'..*****************\n/c.jpg..'..c..'..\n"
+        << QList<Row> { { "/a.jpg", { "a", "", "", "" } }, { "/b.jpg", { "b", "*****************", "", "" } },
+               { "/c.jpg", { "c", "", "", "" } } }
+        << none;
 }
 
 void TestMovieSettings::loading()
@@ -161,3 +171,39 @@ void TestMovieSettings::readMissing()
 
 QTEST_GUILESS_MAIN(TestMovieSettings)
 #include "test_movie_settings.moc"
+
+// Rows whose texts would come back split or shifted; the others (asterisks,
+// separator characters that do not form it, line feeds in cells) round-trip.
+void TestMovieSettings::rowsTheFileCannotHold_data()
+{
+    QTest::addColumn<Row>("row");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("plain") << Row { "/p/a.jpg", { "a.jpg", "x", "", "" } } << true;
+    QTest::newRow("asterisk line as a cell")
+        << Row { "/p/a.jpg", { "a.jpg", "*****************", "", "" } } << true;
+    QTest::newRow("asterisks in the name") << Row { "/p/*****************", { "x", "", "", "" } } << true;
+    QTest::newRow("separator pieces") << Row { "/p/..'.b.jpg", { "'..", ".'..x", "..'", "" } } << false;
+    QTest::newRow("dots and quote apart") << Row { "/p/it's..jpg", { "a.. '..", "'..", ".", "" } } << true;
+    QTest::newRow("line feed in a cell") << Row { "/p/a.jpg", { "a", "one\ntwo", "", "" } } << true;
+    QTest::newRow("separator in the name") << Row { "/p/a..'..b.jpg", { "a", "", "", "" } } << false;
+    QTest::newRow("separator in a cell") << Row { "/p/a.jpg", { "a", "x..'..y", "", "" } } << false;
+    QTest::newRow("cell ending in the separator's start")
+        << Row { "/p/a.jpg", { "a", "x..'", "", "" } } << false;
+    QTest::newRow("line feed in the name")
+        << Row { "/p/a\n*****************\nb.jpg", { "b", "", "", "" } } << false;
+}
+
+void TestMovieSettings::rowsTheFileCannotHold()
+{
+    QFETCH(Row, row);
+    QFETCH(bool, fits);
+    QCOMPARE(moviesettings::RowFitsFile(row), fits);
+    const moviesettings::Content c = moviesettings::ParseText(moviesettings::BuildText({ row }, {}), 4, 3);
+    Row expected = row;
+    for (QString &cell : expected.cells)
+        cell = moviesettings::CellForLine(cell);
+    if (fits)
+        QCOMPARE(c.pictures, QList<Row> { expected });
+    else
+        QVERIFY(c.pictures != QList<Row> { expected } || !c.audio.isEmpty());
+}

@@ -47,6 +47,7 @@ private slots:
     void previewUpright();
     void settingsFileRoundTrip();
     void settingsFileDialogs();
+    void settingsFileRefusesRowsItCannotHold();
 
 private:
     std::unique_ptr<WindowFixture> fx;
@@ -739,6 +740,33 @@ void TestPictureList::settingsFileDialogs()
     QCOMPARE(ui().messages.last(), QStringLiteral("error in Load Button"));
     QCOMPARE(w->ImageBox->ListCount(), 1);
     QVERIFY(w->ChasingArrows1->isHidden());
+}
+
+// A row whose texts would come back split is refused before anything is asked
+// or written: one message names it, the file on disk stays as it was.
+void TestPictureList::settingsFileRefusesRowsItCannotHold()
+{
+    w = fx->open();
+    addRows(2);
+    w->ImageBox->SetCell(1, 1, "before..'..after");
+    const QString file = QDir(fx->tempFolder()).filePath("kept.txt");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old content\n");
+    }
+    ui().saveFileAnswers.enqueue(file);
+    w->SaveButton->click();
+    QCOMPARE(ui().messages.size(), 1);
+    const QString path = w->ImageBox->CellTag(1, 0).value<FolderItem>().AbsolutePath();
+    QVERIFY2(ui().messages[0].contains("Picture row 2: " + path), qPrintable(ui().messages[0]));
+    QVERIFY(!ui().messages[0].contains("row 1:"));
+    QVERIFY(ui().dialogTitles.isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("old content\n"));
+    QVERIFY(w->ChasingArrows1->isHidden());
+    ui().saveFileAnswers.clear();
 }
 
 QTEST_MAIN(TestPictureList)

@@ -75,6 +75,17 @@ private slots:
         row("bias 0/0", "SRATIONAL", "9204", false, "0000000000000000", "0 EV");
         row("bias 5/0", "SRATIONAL", "9204", true, "0500000000000000", "5/0 EV");
         row("exposure 1/60", "URATIONAL", "829a", false, "000000010000003c", "1/60 sec");
+        // Exposure times as photographers write them.
+        row("exposure 1000/30000", "URATIONAL", "829a", false, "000003e800007530", "1/30 sec");
+        row("exposure 10/601", "URATIONAL", "829a", true, "0a00000059020000", "1/60 sec");
+        row("exposure 1/8000", "URATIONAL", "829a", false, "0000000100001f40", "1/8000 sec");
+        row("exposure 10/40", "URATIONAL", "829a", false, "0000000a00000028", "1/4 sec");
+        row("exposure 3/10", "URATIONAL", "829a", false, "000000030000000a", "0.3 sec");
+        row("exposure 13/10", "URATIONAL", "829a", true, "0d0000000a000000", "1.3 sec");
+        row("exposure 20/10", "URATIONAL", "829a", false, "000000140000000a", "2 sec");
+        row("exposure 30/1", "URATIONAL", "829a", false, "0000001e00000001", "30 sec");
+        row("exposure 0/1", "URATIONAL", "829a", false, "0000000000000001", "0 sec");
+        row("exposure 1/0 kept", "URATIONAL", "829a", false, "0000000100000000", "1/0 sec");
         row("fnumber 56/10", "URATIONAL", "829d", false, "000000380000000a", "f 5.6");
         row("fnumber 28/10", "URATIONAL", "829D", true, "1c0000000a000000", "f 2.8");
         row("fnumber 4/1", "URATIONAL", "829d", false, "0000000400000001", "f 4");
@@ -109,7 +120,14 @@ private slots:
         row("light 17", "USHORT", "9208", false, "0011", "Standard Light A");
         row("flash 16", "USHORT", "9209", false, "0010", "No Flash");
         row("flash 89", "USHORT", "9209", true, "5900", "Red Eye");
-        row("flash 24", "USHORT", "9209", true, "1800", "Unknown 24");
+        row("flash 24", "USHORT", "9209", true, "1800", "No Flash, auto mode");
+        row("flash 25", "USHORT", "9209", false, "0019", "Flash, auto mode");
+        row("flash 31", "USHORT", "9209", true, "1f00", "Flash, auto mode, strobe return light detected");
+        row("flash 65", "USHORT", "9209", false, "0041", "Flash, red-eye reduction");
+        row("flash 79", "USHORT", "9209", true, "4f00",
+            "Flash, compulsory flash mode, red-eye reduction, strobe return light detected");
+        row("flash 32", "USHORT", "9209", false, "0020", "No flash function");
+        row("flash 2 is no EXIF value", "USHORT", "9209", false, "0002", "Unknown 2");
         row("metering 255", "USHORT", "9207", false, "00ff", "Other");
         row("colour space 65535", "USHORT", "a001", false, "ffff", "Uncalibrated ");
         row("colour space 1", "USHORT", "A001", true, "0100", "sRGB");

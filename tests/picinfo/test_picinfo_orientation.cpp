@@ -226,6 +226,81 @@ private slots:
         QVERIFY2(redShare(img, 0, band - 2) > 0.9, "the marked edge is not at the top");
         QVERIFY(redShare(img, img.height() - band, img.height()) < 0.05);
     }
+
+    // All eight orientations, mirrored ones included, against ImageMagick's own
+    // auto-orient of the same file: a picture of four coloured quarters must come
+    // out with every quarter where ImageMagick puts it.
+    void everyOrientationStandsUpright_data()
+    {
+        QTest::addColumn<int>("exifValue");
+        QTest::addColumn<QString>("text");
+        const char *texts[] = { "Normal (0 deg)", "Mirrored", "Upsidedown", "Upsidedown Mirrored",
+            "90 deg CW Mirrored", "90 deg CCW", "90 deg CCW Mirrored", "90 deg CW" };
+        for (int value = 1; value <= 8; ++value)
+            QTest::addRow("%d", value) << value << QString::fromLatin1(texts[value - 1]);
+    }
+    void everyOrientationStandsUpright()
+    {
+        QFETCH(int, exifValue);
+        QFETCH(QString, text);
+        if (!testtools::have(QStringLiteral("exiftool")) || !testtools::have(QStringLiteral("convert")))
+            QSKIP("exiftool or ImageMagick is not installed");
+        ui::ScopedScriptedUi ui;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("quarters.jpg"));
+        const QString expectedPath = dir.filePath(QStringLiteral("expected.png"));
+        QImage stored(60, 40, QImage::Format_RGB32);
+        const QColor quarters[]
+            = { QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220), QColor(230, 220, 30) };
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                stored.setPixelColor(x, y, quarters[(y >= 20) * 2 + (x >= 30)]);
+        QVERIFY(stored.save(path, "JPEG", 95));
+        const auto tagged = testtools::run(QStringLiteral("exiftool"),
+            { "-q", "-overwrite_original", QStringLiteral("-Orientation#=%1").arg(exifValue), path });
+        QVERIFY2(tagged.ok(), tagged.err.constData());
+        const auto oriented
+            = testtools::run(QStringLiteral("convert"), { path, "-auto-orient", expectedPath });
+        QVERIFY2(oriented.ok(), oriented.err.constData());
+        const QImage expected(expectedPath);
+        QVERIFY(!expected.isNull());
+
+        IPTCpicture reader;
+        QCOMPARE(reader.ProcessHeader_orienation(FolderItem(path)), text);
+        const PicturePtr upright = TurnUpright(OpenAsPicture(path), GetUprightTurn(FolderItem(path)));
+        QVERIFY(upright);
+        QCOMPARE(upright->image.size(), expected.size());
+        const QImage &img = upright->image;
+        for (int qy = 0; qy < 2; ++qy) {
+            for (int qx = 0; qx < 2; ++qx) {
+                const int x = img.width() / 4 + qx * img.width() / 2;
+                const int y = img.height() / 4 + qy * img.height() / 2;
+                const QColor got = img.pixelColor(x, y), want = expected.pixelColor(x, y);
+                const int diff = qAbs(got.red() - want.red()) + qAbs(got.green() - want.green())
+                    + qAbs(got.blue() - want.blue());
+                QVERIFY2(diff < 60, qPrintable(QStringLiteral("quarter %1,%2").arg(qx).arg(qy)));
+            }
+        }
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // The transform for reduced-size decodes is the same turn, mask included.
+    void transformTurnsMaskWithPicture()
+    {
+        auto pic = std::make_shared<Picture>(4, 2, Qt::white);
+        pic->image.setPixelColor(0, 0, Qt::red);
+        pic->Mask().scanLine(0)[0] = 255;
+        const UprightTurn turn = UprightTurnFor(QStringLiteral("90 deg CW Mirrored"));
+        QCOMPARE(turn, (UprightTurn { true, 1 }));
+        const PicturePtr out = TurnUpright(pic, turn);
+        QCOMPARE(out->image.size(), QSize(2, 4));
+        QCOMPARE(out->image.pixelColor(0, 0), QColor(Qt::red)); // a transpose keeps the corner
+        QCOMPARE(int(out->mask.constScanLine(0)[0]), 255);
+        QCOMPARE(int(out->mask.constScanLine(1)[0]), 0);
+        QCOMPARE(pic->image.transformed(UprightTransform(turn)), out->image);
+        QVERIFY(TurnUpright(pic, UprightTurn {}) == pic);
+        QVERIFY(!TurnUpright(nullptr, turn));
+    }
 };
 
 QTEST_MAIN(TestPicinfoOrientation)

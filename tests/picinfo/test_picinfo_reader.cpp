@@ -182,9 +182,76 @@ private slots:
         QCOMPARE(got.last(), QStringLiteral("no data")); // no EXIF: the segment loop reaches the picture data
         QCOMPARE(got.size(), 7);
         QCOMPARE(r.EXIFOverview.right(8), QStringLiteral("\nno data"));
-        QCOMPARE(r.imgEXIF->value(QStringLiteral("keywords")), QStringLiteral("two"));
+        // Repeated datasets keep every value in file order.
+        QCOMPARE(r.imgEXIF->value(QStringLiteral("keywords")), QStringLiteral("one, two"));
         QCOMPARE(r.imgEXIF->value(QStringLiteral("City")), QStringLiteral("Rome"));
         QCOMPARE(r.imgEXIF->value(QString()), QStringLiteral("xy"));
+    }
+
+    void repeatedDatasetsJoinInFileOrder()
+    {
+        const IPTCpicture r = read(jpeg({ app0(),
+            app13(iptcResource({ { 2, 0x19, "alpha" }, { 2, 0x50, "Ann" }, { 2, 0x19, "beta" },
+                { 2, 0x14, "travel" }, { 2, 0x19, "gamma ray" }, { 2, 0x50, "Bo" }, { 2, 0x14, "sea" },
+                { 2, 0x78, "one caption" } })) }));
+        QCOMPARE(r.imgEXIF->value(QStringLiteral("Keywords")), QStringLiteral("alpha, beta, gamma ray"));
+        QCOMPARE(r.imgEXIF->value(QStringLiteral("Byline")), QStringLiteral("Ann, Bo"));
+        QCOMPARE(r.imgEXIF->value(QStringLiteral("SupplementalCategories")), QStringLiteral("travel, sea"));
+        QCOMPARE(r.imgEXIF->value(QStringLiteral("Caption")), QStringLiteral("one caption"));
+        QCOMPARE(lines(r).count(QStringLiteral("Tag Name = Keywords\t TagValue = beta")),
+            1); // report: one line each
+    }
+
+    // One bad offset in the EXIF block costs only the entry or the sub-directory
+    // it belongs to: IFD0's other entries, the orientation, the other
+    // directories and the IPTC datasets read before are all kept.
+    void badOffsetsLoseOnlyTheirPart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("lost"); // keys that must be missing
+        // The interoperability IFD is found only through the sub-IFD.
+        QTest::newRow("entry data outside the segment") << "entry" << QStringList { "Artist" };
+        QTest::newRow("EXIF sub-IFD outside")
+            << "subifd" << QStringList { "ExposureTime", "InteroperabilityIndex" };
+        QTest::newRow("IFD1 pointer outside") << "ifd1" << QStringList { "Compression" };
+        QTest::newRow("interoperability IFD outside") << "interop" << QStringList { "InteroperabilityIndex" };
+        QTest::newRow("sub-IFD pointing at IFD0")
+            << "loop" << QStringList { "ExposureTime", "InteroperabilityIndex" };
+    }
+    void badOffsetsLoseOnlyTheirPart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, lost);
+        const quint32 outside = 0x00FFFF00;
+        Tiff t(true);
+        QMap<quint16, qsizetype> ifd0Fields, subFields;
+        qsizetype next = 0;
+        const quint32 ifd0 = t.writeIfd({ t.ascii(0x010F, "Canon"), t.ascii(0x013B, "Someone Long"),
+                                            t.shorts(0x0112, { 6 }), t.raw(0x8769, LONG, 1, 0) },
+            0, &ifd0Fields, &next);
+        const quint32 sub
+            = t.writeIfd({ t.rational(0x829A, 1, 250), t.raw(0xA005, LONG, 1, 0) }, 0, &subFields);
+        const quint32 ifd1 = t.writeIfd({ t.shorts(0x0103, { 6 }) });
+        const quint32 interop = t.writeIfd({ t.ascii(0x0001, "R98") });
+        if (damage == "entry")
+            t.patch32(ifd0Fields[0x013B], outside);
+        t.patch32(ifd0Fields[0x8769], damage == "subifd" ? outside : damage == "loop" ? ifd0 : sub);
+        t.patch32(next, damage == "ifd1" ? outside : ifd1);
+        t.patch32(subFields[0xA005], damage == "interop" ? outside : interop);
+        const QByteArray bytes
+            = jpeg({ app0(), app13(iptcResource({ { 2, 0x19, "kw" } })), app1Exif(t.bytes) });
+
+        const IPTCpicture r = read(bytes);
+        QVERIFY2(endsWithTicks(r), qPrintable(r.EXIFOverview));
+        QVERIFY(r.imgEXIF);
+        const MetaDictionary &d = *r.imgEXIF;
+        const QStringList kept { "Keywords", "Make", "Artist", "Orientation", "ExposureTime", "Compression",
+            "InteroperabilityIndex" };
+        for (const QString &key : kept)
+            QVERIFY2(d.contains(key) != lost.contains(key), qPrintable(key));
+        QCOMPARE(d.value(QStringLiteral("Orientation")), QStringLiteral("90 deg CCW"));
+        IPTCpicture o;
+        QCOMPARE(o.OrientationWalkData(bytes), QStringLiteral("90 deg CCW"));
     }
 
     void iptcLatin1()
@@ -321,7 +388,10 @@ private slots:
         QVERIFY(d.value("FocalLength").endsWith(" mm"));
         QCOMPARE(d.value("FocalLength").chopped(3).toDouble(), tool["FocalLength"].toDouble());
         QCOMPARE(d.value("ISOSpeedRatings").toInt(), tool["ISO"].toInt());
-        QCOMPARE(d.value("Keywords"), tool["Keywords"].toArray().last().toString()); // the last keyword
+        QStringList keywords; // every keyword, in file order
+        for (const QJsonValue &k : tool["Keywords"].toArray())
+            keywords << k.toString();
+        QCOMPARE(d.value("Keywords"), keywords.join(", "));
         QCOMPARE(d.value("Caption"), tool["Caption-Abstract"].toString());
         QCOMPARE(d.value("Caption"), QString::fromUtf8("Caf\u00e9 view"));
         // The thumbnail's IFD1 and the report's sections were read.

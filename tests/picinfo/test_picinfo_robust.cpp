@@ -104,21 +104,24 @@ private slots:
         QTest::newRow("IFD table cut")
             << jpeg({ app1Exif(QByteArray("MM\0\x2a\0\0\0\x08\x01\xF4", 10) + QByteArray(40, 0)) })
             << int(Error);
-        QTest::newRow("count 0xFFFFFFFF") << oneEntry(true, 0x0110, ASCII, 0xFFFFFFFF, 8) << int(Error);
+        // An entry or a sub-directory that cannot be read is left out; the rest counts.
+        QTest::newRow("count 0xFFFFFFFF") << oneEntry(true, 0x0110, ASCII, 0xFFFFFFFF, 8) << int(Complete);
         QTest::newRow("count times size past 32 bits")
-            << oneEntry(false, 0x0110, LONG, 0x40000000, 8) << int(Error);
+            << oneEntry(false, 0x0110, LONG, 0x40000000, 8) << int(Complete);
         QTest::newRow("rational count 0x20000000")
-            << oneEntry(true, 0x829A, RATIONAL, 0x20000000, 8) << int(Error);
-        QTest::newRow("value offset past the end") << oneEntry(true, 0x0110, ASCII, 20, 5000) << int(Error);
-        QTest::newRow("value offset wraps") << oneEntry(false, 0x0110, ASCII, 16, 0xFFFFFFF8) << int(Error);
+            << oneEntry(true, 0x829A, RATIONAL, 0x20000000, 8) << int(Complete);
+        QTest::newRow("value offset past the end")
+            << oneEntry(true, 0x0110, ASCII, 20, 5000) << int(Complete);
+        QTest::newRow("value offset wraps")
+            << oneEntry(false, 0x0110, ASCII, 16, 0xFFFFFFF8) << int(Complete);
         QTest::newRow("unknown type, huge count")
             << oneEntry(true, 0x0112, 99, 0xFFFFFFFF, 6) << int(Complete);
         QTest::newRow("rational without items") << oneEntry(true, 0x829D, RATIONAL, 0, 0) << int(Complete);
-        QTest::newRow("sub-IFD is IFD0") << linked(1, 0, 0) << int(Error);
-        QTest::newRow("IFD1 is IFD0") << linked(0, 1, 0) << int(Error);
-        QTest::newRow("interop is the sub-IFD") << linked(0, 0, 2) << int(Error);
-        QTest::newRow("sub-IFD past the end") << linked(0x7FFFFFFF, 0, 0) << int(Error);
-        QTest::newRow("IFD1 past the end") << linked(0, 0xFFFFFFFF, 0) << int(Error);
+        QTest::newRow("sub-IFD is IFD0") << linked(1, 0, 0) << int(Complete);
+        QTest::newRow("IFD1 is IFD0") << linked(0, 1, 0) << int(Complete);
+        QTest::newRow("interop is the sub-IFD") << linked(0, 0, 2) << int(Complete);
+        QTest::newRow("sub-IFD past the end") << linked(0x7FFFFFFF, 0, 0) << int(Complete);
+        QTest::newRow("IFD1 past the end") << linked(0, 0xFFFFFFFF, 0) << int(Complete);
         QTest::newRow("linked IFDs read once each") << linked(0, 0, 0) << int(Complete);
         // The IPTC block.
         QTest::newRow("APP13 without resources") << jpeg({ segment(0xED, "Photo") }) << int(NoData);

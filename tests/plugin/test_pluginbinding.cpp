@@ -36,6 +36,12 @@ private slots:
         const QString bad = QStringLiteral(BAD_PLUGIN_DIR);
         QTest::newRow("no plug-in file") << QString() << "libeffectmovie.so" << "does not exist";
         QTest::newRow("not a library") << QStringLiteral("garbage") << "libeffectmovie.so" << "could not be loaded";
+        // A partial copy of the real plug-in: refused before it is loaded.
+        QTest::newRow("cut after its header") << QStringLiteral("cut:200") << "libeffectmovie.so"
+                                              << "cut short";
+        // 20000 bytes end inside the code segment (it starts at 12 KB and is larger).
+        QTest::newRow("cut inside its code") << QStringLiteral("cut:20000") << "libeffectmovie.so"
+                                             << "cut short";
         QTest::newRow("no entry point") << bad + "/badplugin_noentry" << "libeffectmovie.so" << "PluginMain";
         QTest::newRow("missing member") << bad + "/badplugin_missingmember"
                                         << "QTEffectKit.AddString(id as string, value as string)" << "does not offer";
@@ -56,6 +62,16 @@ private slots:
             QFile f(folder + QStringLiteral("/libeffectmovie.so"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("this is not a shared library");
+        } else if (folder.startsWith(QLatin1String("cut:"))) {
+            QFile real(QStringLiteral(TRELVANE_BIN_DIR "/libeffectmovie.so"));
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            const QByteArray whole = real.readAll();
+            const QString how = folder.mid(4);
+            const qsizetype keep = how.toLongLong();
+            folder = temp.path();
+            QFile f(folder + QStringLiteral("/libeffectmovie.so"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(whole.left(keep)), keep);
         }
         Host host;
         EffectMovieBindings bindings;

@@ -350,21 +350,35 @@ void TestMovie::frameFailures()
     }
     QCOMPARE((*scripted)->messages.size(), 4);
     QCOMPARE((*scripted)->messages.last(), QStringLiteral("Error in makecopy"));
-    // A frame that cannot be written is no frame.
+    // A temporary folder that has gone is made again; one that cannot be made
+    // gives no frame and one message for the whole run, not one per picture.
     w->widthfield->setText("800");
     (*scripted)->messages.clear();
+    const QString ownTemp = (*scripted)->tempFolder;
     (*scripted)->tempFolder = out->filePath("no such folder");
-    QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
-    QCOMPARE((*scripted)->messages, QStringList { "Error in makecopy" });
-    QVERIFY(!QFileInfo::exists(out->filePath("no such folder")));
+    const FolderItem made = w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString());
+    QVERIFY(!made.isNull());
+    QCOMPARE(QFileInfo(made.AbsolutePath()).absolutePath(), out->filePath("no such folder"));
+    QVERIFY((*scripted)->messages.isEmpty());
+    QFile blocker(out->filePath("a file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    (*scripted)->tempFolder = out->filePath("a file/frames");
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
+    QCOMPARE((*scripted)->messages.size(), 1);
+    QVERIFY((*scripted)->messages[0].startsWith("The temporary folder"));
     // Nor is a frame cut short by a full disk.
-    (*scripted)->tempFolder = out->path();
+    (*scripted)->messages.clear();
+    (*scripted)->tempFolder = out->filePath("full");
+    QVERIFY(QDir().mkpath((*scripted)->tempFolder));
     {
         FileSizeLimit full(256);
         QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
     }
-    QCOMPARE((*scripted)->messages, QStringList({ "Error in makecopy", "Error in makecopy" }));
-    QVERIFY(QDir(out->path()).isEmpty());
+    QCOMPARE((*scripted)->messages, QStringList({ "Error in makecopy" }));
+    QVERIFY(QDir(out->filePath("full")).isEmpty());
+    (*scripted)->tempFolder = ownTemp;
 }
 
 void TestMovie::unreadableFrames_data()

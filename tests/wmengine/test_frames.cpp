@@ -61,6 +61,30 @@ private slots:
         keepSample(out, QString("frame-%1-%2").arg(border).arg(matte));
     }
 
+    // Widths set by hand (the designer) are held to 0..2000 pixels when drawn:
+    // no dialog for a negative width, no gigabyte picture for a huge one.
+    void frameWidthsAreBounded_data()
+    {
+        QTest::addColumn<int>("border");
+        QTest::addColumn<int>("matte");
+        QTest::addColumn<int>("grown"); // added to each side
+        QTest::newRow("negative") << -5 << -7 << 0;
+        QTest::newRow("huge matte") << 2 << 15000 << 2002;
+        QTest::newRow("both at int's end") << 2147483647 << 2147483647 << 4000;
+    }
+    void frameWidthsAreBounded()
+    {
+        QFETCH(int, border);
+        QFETCH(int, matte);
+        QFETCH(int, grown);
+        FrameVars.Frame_border_width = border;
+        FrameVars.Matte_width = matte;
+        const PicturePtr out = WaterVars.WaterMarkImg(gradient(20, 10), FolderItem());
+        QVERIFY(out);
+        QCOMPARE(out->image.size(), QSize(20 + 2 * grown, 10 + 2 * grown));
+        QVERIFY(ui->messages.isEmpty());
+    }
+
     void noFrameNoMatteKeepsTheSize()
     {
         FrameVars.Frame_border_width = 0;

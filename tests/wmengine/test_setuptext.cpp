@@ -11,6 +11,9 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <future>
+#include <sys/stat.h>
 
 namespace {
 
@@ -209,6 +212,25 @@ private slots:
         QTest::newRow("white") << "W1Color" << "FFFFFF" << "FFFFFF";
         QTest::newRow("three chars") << "W1Color" << "FFF" << "FF0FFF";
         QTest::newRow("not hex") << "W1Color" << "zz10zz" << "001000";
+        // Frame widths size the framed picture: held to 0..2000 pixels.
+        QTest::newRow("matte in range") << "FM.Matte_width"
+                                        << "250"
+                                        << "250";
+        QTest::newRow("matte too wide") << "FM.Matte_width"
+                                        << "15000"
+                                        << "2000";
+        QTest::newRow("matte beyond int") << "FM.Matte_width"
+                                          << "1500000000000"
+                                          << "2000";
+        QTest::newRow("matte negative") << "FM.Matte_width"
+                                        << "-40"
+                                        << "0";
+        QTest::newRow("frame too wide") << "FM.Frame_border_width"
+                                        << "1500000000"
+                                        << "2000";
+        QTest::newRow("frame negative") << "FM.Frame_border_width"
+                                        << "-3"
+                                        << "0";
     }
     void valueDecoding()
     {
@@ -235,6 +257,38 @@ private slots:
             WaterVars.LoadFromStringXML(el("WiPath", path));
             QVERIFY2(!WaterVars.WIpicture, qPrintable(path));
             QCOMPARE(WaterVars.WiPath, path);
+        }
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // A FIFO or a device named as a picture is never opened (a FIFO without a
+    // writer blocks its reader for ever). Should the load block all the same, the
+    // test opens the FIFO for writing itself to release it, then fails.
+    void picturePathsOpenOnlyRegularFiles_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("watermark picture") << "WiPath";
+        QTest::newRow("frame picture") << "FM.Single_image_frame_path";
+    }
+    void picturePathsOpenOnlyRegularFiles()
+    {
+        QFETCH(QString, key);
+        const QString fifo = dir.filePath("fifo-" + key);
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        for (const QString &path : { fifo, QString("/dev/zero"), QString("/dev/null") }) {
+            WaterVars.WIpicture = std::make_shared<Picture>(4, 4);
+            FrameVars.Single_image_frame = std::make_shared<Picture>(4, 4);
+            auto load = std::async(std::launch::async, [&] { WaterVars.LoadFromStringXML(el(key, path)); });
+            const bool finished = load.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            if (!finished) {
+                QFile release(fifo);
+                if (release.open(QIODevice::WriteOnly))
+                    release.close();
+                load.wait();
+            }
+            QVERIFY2(finished, qPrintable(path + " blocked the load"));
+            QVERIFY2(
+                key == "WiPath" ? !WaterVars.WIpicture : !FrameVars.Single_image_frame, qPrintable(path));
         }
         QVERIFY(ui->messages.isEmpty());
     }

@@ -1,0 +1,30 @@
+#pragma once
+// What a run of the program leaves behind when it is killed or crashes, and how
+// a later start removes it. Only the program's own names are touched, and only
+// when the process that made them is gone:
+// - each run's temporary folder is "trelvane-<pid>-XXXXXX" in the system's
+//   temporary folder (the frames of a movie live there);
+// - a partial movie is written beside its destination as ".<name>.<random>.part";
+//   such a file cannot be found again by scanning (any folder may hold one), so
+//   the run writes its path into the file "partial-outputs" of its temporary
+//   folder while it exists, and a later start removes exactly the recorded files.
+
+#include <QString>
+
+namespace ui {
+
+// The QTemporaryDir template of this run's temporary folder inside systemTemp.
+QString RunFolderTemplate(const QString &systemTemp);
+
+// Records a partial output being written outside the temporary folder, and
+// forgets it once it is renamed or deleted. False when it could not be recorded
+// (the output is made all the same; only a crash would leave it behind).
+bool RecordPartialOutput(const QString &path);
+void ForgetPartialOutput(const QString &path);
+
+// Removes from systemTemp the temporary folders of earlier runs whose process
+// is gone, and the partial outputs they recorded. Returns how many folders
+// were removed.
+int RemoveLeftovers(const QString &systemTemp);
+
+} // namespace ui
