@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 void MainWin2::CreateCheckerbox()
 {
@@ -60,7 +61,11 @@ bool MainWin2::WatermarkBox_CellClick(int row, int)
         if (row < 0 || row >= WatermarkBox->ListCount())
             return;
         WatermarkBox->selectRow(row);
-        // A new setup on the page: a pending edit of the selected picture row.
+        // The selection alone decides the setup of pictures added from now on.
+        // A picture page that holds a row gets the setup as a pending edit of
+        // that row; with no such row there is nothing to edit or save later.
+        if (ImageBox->ListIndex() < 0 || !PreviewIMGSaveButton->isEnabledTo(this))
+            return;
         rowediting::SetExactText(fImageWMsettings, WatermarkBox->CellTag(row, 0).toString());
         CreatePreview();
     });

@@ -43,6 +43,8 @@ private slots:
     void pageSaveAndCancel();
     void watermarkRowsAndPainting();
     void watermarkClickIsPendingEdit();
+    void noPhantomEdits();
+    void watermarkKeysActAsClicks();
     void preview();
     void previewUpright();
     void settingsFileRoundTrip();
@@ -550,7 +552,7 @@ void TestPictureList::pageSaveAndCancel()
     w->fImageDesc2->setFocus();
     w->fImageDesc2->setText("Shown at once");
     w->fImageDesc1->setFocus();
-    QVERIFY(w->fImageCanvas->backdrop() != shown);
+    QTRY_VERIFY(w->fImageCanvas->backdrop() != shown);
     QCOMPARE(WaterVars.W2Text, QStringLiteral("Shown at once"));
     QCOMPARE(w->ImageBox->Cell(1, 2), QStringLiteral("two"));
 }
@@ -607,6 +609,83 @@ void TestPictureList::watermarkClickIsPendingEdit()
     WindowFixture::clickRow(w->ImageBox, 1);
     QCOMPARE(w->ImageBox->Cell(0, 3), WaterVars.SavedSetupListText[1]);
     QCOMPARE(w->WatermarkBox->ListIndex(), 0); // row 1 still carries setup "a"
+}
+
+// Nothing the user did not edit is ever asked about, and a Save click saves
+// what the fields show even while a description still has the focus.
+void TestPictureList::noPhantomEdits()
+{
+    if (!testtools::have("exiftool"))
+        QSKIP("exiftool missing");
+    fixtures::saveSetup("a", "One");
+    fixtures::saveSetup("b", "Two");
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    // A camera picture: reading its tags hands time to the event loop.
+    const QString path = picture("camera.jpg");
+    QVERIFY(testtools::run("exiftool",
+        { "-q", "-overwrite_original", "-Make=Maker", "-Model=Camera", "-Artist=Someone", "-Orientation#=1",
+            path })
+                .ok());
+    w->AddFileImage(FolderItem(path));
+    w->AddFileImage(FolderItem(path));
+    w->ImageBox->clearSelection();
+    QCOMPARE(w->ImageBox->ListIndex(), -1);
+
+    // A watermark row clicked with no picture row selected: nothing pending.
+    WindowFixture::clickRow(w->WatermarkBox, 1);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 1);
+    QVERIFY(!w->PreviewIMGISDirty && !w->isWindowModified());
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QVERIFY(ui().prompts.isEmpty());
+    QCOMPARE(w->ImageBox->ListIndex(), 0);
+
+    // Typing into a description, then pressing Save with the mouse while the
+    // field has the focus; the release is already waiting when the press comes,
+    // as when the window system hands both over at once.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->fImageDesc1->setFocus();
+    QTRY_VERIFY(w->fImageDesc1->hasFocus());
+    QTest::keyClicks(w->fImageDesc1, "typed");
+    QVERIFY(w->PreviewIMGISDirty);
+    const QPointF at = w->PreviewIMGSaveButton->mapTo(w, w->PreviewIMGSaveButton->rect().center());
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(w->windowHandle(),
+        new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w->windowHandle(), &press);
+    QTRY_COMPARE(w->ImageBox->Cell(0, 1), QStringLiteral("typed"));
+    QTRY_VERIFY(!w->PreviewIMGISDirty);
+    QVERIFY(!w->PreviewIMGSaveButton->isDown());
+    WindowFixture::clickRow(w->ImageBox, 1);
+    QVERIFY(ui().prompts.isEmpty());
+    QVERIFY(ui().messages.isEmpty());
+}
+
+// A keyboard move in the watermark list is a click on the row it reaches.
+void TestPictureList::watermarkKeysActAsClicks()
+{
+    fixtures::saveSetup("a", "One");
+    fixtures::saveSetup("b", "Two");
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    addRows(1);
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QVERIFY(!w->PreviewIMGISDirty);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_Down);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 1);
+    QCOMPARE(rowediting::ExactText(w->fImageWMsettings), WaterVars.SavedSetupListText[1]);
+    QVERIFY(w->PreviewIMGISDirty);
+    w->AddFileImage(FolderItem(picture("later.png")));
+    QCOMPARE(w->ImageBox->Cell(1, 3), WaterVars.SavedSetupListText[1]);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_Home);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QCOMPARE(rowediting::ExactText(w->fImageWMsettings), WaterVars.SavedSetupListText[0]);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_B); // typing to search moves nothing
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QVERIFY(ui().messages.isEmpty());
 }
 
 void TestPictureList::preview()
