@@ -1,4 +1,5 @@
 #include "designer/watermark.h"
+#include "app/core/MenuItems.h"
 #include "platform/ui/WindowAccess.h"
 
 #include <QLabel>
@@ -22,4 +23,5 @@ watermark::watermark()
     label->setWordWrap(true);
     layout->addWidget(label);
     resize(420, 140);
+    InstallMenuBar(this);
 }

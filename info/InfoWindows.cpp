@@ -1,4 +1,5 @@
 #include "info/InfoWindows.h"
+#include "app/core/MenuItems.h"
 #include "platform/ui/WindowAccess.h"
 
 #include <QLabel>
@@ -14,6 +15,7 @@ void showNotAvailable(QWidget *window, const QString &title)
     label->setWordWrap(true);
     layout->addWidget(label);
     window->resize(360, 120);
+    InstallMenuBar(window);
 }
 }
 
@@ -35,6 +37,7 @@ About::About()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Trelvane: watermarked slideshow movies for photographers."), this));
     resize(360, 120);
+    InstallMenuBar(this);
 }
 
 FeedbackWin *FeedbackWin::instance()

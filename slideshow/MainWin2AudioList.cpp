@@ -161,6 +161,17 @@ bool MainWin2::loadAudioRow(int row, bool tell)
     }
 }
 
+void MainWin2::clearAudioPage()
+{
+    fAudioFileName->clear();
+    fAudioDuration->clear();
+    fAudioStart->clear();
+    fAudioTotalLendth->clear();
+    player->setFile(QString());
+    audioLength = 0;
+    setAudioEditPending(false);
+}
+
 // An unsaved edit on the page keeps its row selected (or none, when its row
 // was removed): nothing is lost and nothing is saved into another row.
 // Otherwise row is selected and loaded onto the page as a click loads it,

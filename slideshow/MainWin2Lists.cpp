@@ -165,6 +165,11 @@ void MainWin2::FileNewMenu()
     RunGuarded("error in FileNewMenu", [this] {
         AudioBox->DeleteAllRows();
         ImageBox->DeleteAllRows();
+        // The previews showed rows that are gone: nothing of them stays on the
+        // pages to be seen or saved.
+        fImageFileName->clear();
+        setPicturePageUsable(false);
+        clearAudioPage();
     });
 }
 

@@ -18,6 +18,7 @@ public:
     QStringList dialogTitles;   // every file/folder/colour dialog, in order
     QStringList openedUrls;
     QStringList openedFolders;
+    QList<QColor> colorStarts;  // the colour each colour picker started from
 
     // What the user will answer.
     QQueue<PromptAnswer> promptAnswers;

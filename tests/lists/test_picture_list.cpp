@@ -49,6 +49,7 @@ private slots:
     void previewUpright();
     void settingsFileRoundTrip();
     void settingsFileDialogs();
+    void fileNewClearsPreviews();
 
 private:
     std::unique_ptr<WindowFixture> fx;
@@ -818,6 +819,41 @@ void TestPictureList::settingsFileDialogs()
     QCOMPARE(ui().messages.last(), QStringLiteral("error in Load Button"));
     QCOMPARE(w->ImageBox->ListCount(), 1);
     QVERIFY(w->ChasingArrows1->isHidden());
+}
+
+void TestPictureList::fileNewClearsPreviews()
+{
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    addRows(1);
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QVERIFY(w->fImageCanvas->backdrop());
+    w->fImageDesc2->setText("pending");
+    const QString song = QDir(pics).filePath("song.wav");
+    QVERIFY(fixtures::writeWav(song, 1));
+    w->AddFileAudio(FolderItem(song));
+    WindowFixture::clickRow(w->AudioBox, 0);
+    QCOMPARE(w->fAudioDuration->text(), QStringLiteral("*"));
+    QVERIFY(w->audioPlayer()->hasMovie());
+    w->ShowDurationText->setText("7");
+
+    w->NewButton->click();
+    QCOMPARE(w->ImageBox->ListCount() + w->AudioBox->ListCount(), 0);
+    QVERIFY(!w->fImageCanvas->backdrop());
+    for (const QString &text :
+        { w->fImageFileName->text(), w->fImageHeightWidth->text(), w->fImageDesc1->text(),
+            w->fImageDesc2->text(), rowediting::ExactText(w->fImageWMsettings), w->fAudioFileName->text(),
+            w->fAudioDuration->text(), w->fAudioStart->text(), w->fAudioTotalLendth->text() })
+        QCOMPARE(text, QString());
+    QVERIFY(!w->audioPlayer()->hasMovie());
+    QVERIFY(!w->PreviewIMGISDirty && !w->PreviewAudioISDirty && !w->isWindowModified());
+    QCOMPARE(w->ShowDurationText->text(), QStringLiteral("7")); // the options stay
+    // The next picture added by button is shown again.
+    ui().openFileAnswers.enqueue(picture("next.png"));
+    w->ImgIndividualButton->click();
+    QCOMPARE(w->fImageFileName->text(), QStringLiteral("next.png"));
+    QVERIFY(w->fImageCanvas->backdrop() && w->fImageDesc1->isEnabled());
+    QVERIFY(ui().messages.isEmpty() && ui().prompts.isEmpty());
 }
 
 QTEST_MAIN(TestPictureList)
