@@ -17,7 +17,8 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kPlayerWidth = 190;
+// The player's width once a file is loaded: as wide as the page leaves room for.
+constexpr int kPlayerWidth = 175;
 const QString kWholeFile = QStringLiteral("*");
 } // namespace
 

@@ -47,7 +47,7 @@ void MainWin2::WatermarkBox_CellTextPaint(QPainter &g, const QRect &cell, int ro
                 DrawableImage(*thumb));
         g.setFont(WatermarkBox->font());
         g.setPen(WatermarkBox->palette().color(QPalette::Text));
-        const int top = watermarklist::kNameBaseline - g.fontMetrics().ascent();
+        const int top = watermarklist::NameTop(side, g.fontMetrics().ascent());
         const int left = watermarklist::NameLeft(width, int(name.size()));
         g.drawText(QRect(left, top, watermarklist::NameWrapWidth(width), std::max(0, cell.height() - top)),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);

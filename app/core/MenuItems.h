@@ -24,8 +24,9 @@ public:
 // its own, and every bar shows the same menus and items, so File, Edit and
 // Help can be reached from any window. A QMainWindow gets it as its menuBar();
 // another window gets it above its layout, or above its hand-placed children,
-// which move down by the bar's height. The window grows by that height so its
-// content keeps its size. Calling it again changes nothing; before the
+// which move down by the bar's height (a window that places children again
+// later places them inside contentsRect(), which then starts below the bar).
+// The window grows by that height so its content keeps its size. Calling it again changes nothing; before the
 // application has its menu bar (a window made on its own in a test) it does
 // nothing. A window calls it at the end of its constructor.
 void InstallMenuBar(QWidget *window);

@@ -267,7 +267,10 @@ void Menu::installOn(QWidget *window)
         else
             window->resize(window->width(), window->height() + height);
     } else {
-        // Children placed by hand move down under the bar.
+        // Children placed by hand move down under the bar, and the window's
+        // content area (contentsRect) starts below it for code that places
+        // children later from the window's size.
+        window->setContentsMargins(0, height, 0, 0);
         for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (child != bar && !child->isWindow())
                 child->move(child->x(), child->y() + height);

@@ -48,6 +48,8 @@ std::optional<QColor> ScriptedUiServices::selectColor(const QColor &initial, con
 
 bool ScriptedUiServices::openUrl(const QString &url)
 {
+    if (!browserWorks)
+        return false;
     openedUrls << url;
     return true;
 }

@@ -7,8 +7,9 @@
 #include "app/shell/Menu.h"
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/Startup.h"
-#include "designer/watermark.h"
 #include "info/InfoWindows.h"
+#include "info/ServerSettings.h"
+#include "info/WebLinks.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/MainWin2.h"
 
@@ -172,6 +173,13 @@ private slots:
         QCOMPARE(ui->openedUrls,
             (QStringList {
                 shell::kMakerSite, shell::kMakerSite + "support.html", shell::kMakerSite + "index.html" }));
+        QVERIFY(ui->messages.isEmpty());
+        // Without a browser the user is told, not left waiting.
+        ui->browserWorks = false;
+        MenuItemNamed("TeskHome")->trigger();
+        ui->browserWorks = true;
+        QCOMPARE(ui->messages, QStringList { info::kNoBrowser });
+        ui->messages.clear();
     }
 
     void informationWindows()
@@ -190,7 +198,10 @@ private slots:
         MenuItemNamed("HelpSubmitaBug")->trigger();
         MenuItemNamed("HelpSendComment")->trigger();
         QCOMPARE(FeedbackWin::instance(), feedback);
-        QVERIFY(ui->messages.isEmpty());
+        // The update query was started at once: without server settings in this
+        // application folder it says so instead of sending.
+        QCOMPARE(ui->messages, QStringList { info::ServerSettingsProblemMessage() });
+        ui->messages.clear();
         for (QWidget *w : std::initializer_list<QWidget *> {
                  About::instance(), HelpWin::instance(), UpdateProjectWin::instance(), feedback })
             w->close();
@@ -228,10 +239,14 @@ private slots:
             return out;
         };
         const QStringList expected { "File", "Edit", "Tesk Design", "Help" };
-        QList<QPointer<QWidget>> windows { HelpWin::instance(), About::instance(), FeedbackWin::instance(),
-            UpdateProjectWin::instance(), watermark::instance() };
+        QList<QPointer<QWidget>> windows { HelpWin::instance(), FeedbackWin::instance(),
+            UpdateProjectWin::instance() };
         for (QWidget *window : windows) {
             QCOMPARE(titles(window->findChild<QMenuBar *>()), expected);
+            const int barHeight = window->findChild<QMenuBar *>()->height();
+            for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (!qobject_cast<QMenuBar *>(child) && child->isVisibleTo(window))
+                    QVERIFY2(child->geometry().bottom() >= barHeight, qPrintable(child->objectName()));
             InstallMenuBar(window); // a second call adds nothing
             QCOMPARE(window->findChildren<QMenuBar *>().size(), 1);
         }

@@ -212,7 +212,7 @@ void TestPictureList::buttonsSelectRows()
     QCOMPARE(w->ImageBox->ListIndex(), 0); // the first row of the whole list
     QVERIFY(w->fImageCanvas->backdrop()); // and its preview
 
-    ui().openFileAnswers.enqueue(more.filePath("m.png"));
+    ui().openFilesAnswers.enqueue({ more.filePath("m.png") });
     w->ImgIndividualButton->click();
     QCOMPARE(w->ImageBox->ListIndex(), 3);
     QCOMPARE(ui().dialogTitles.last(), QStringLiteral("Select an image file"));
@@ -220,15 +220,29 @@ void TestPictureList::buttonsSelectRows()
     // Not a picture: no row, the last row is selected all the same.
     fixtures::writeText(more.filePath("t.txt"), "text");
     w->ImageBox->selectRow(0);
-    ui().openFileAnswers.enqueue(more.filePath("t.txt"));
+    ui().openFilesAnswers.enqueue({ more.filePath("t.txt") });
     w->ImgIndividualButton->click();
     QCOMPARE(w->ImageBox->ListCount(), 4);
     QCOMPARE(w->ImageBox->ListIndex(), 3);
 
+    // Several files chosen at once: each is added, in the order chosen, and
+    // the last row is selected; a file that has gone is left out.
+    fixtures::writeImage(more.filePath("n.png"), 30, 30, Qt::green);
+    ui().openFilesAnswers.enqueue({ more.filePath("n.png"), more.filePath("gone.png"), more.filePath("t.txt"),
+        more.filePath("m.png") });
+    w->ImgIndividualButton->click();
+    QCOMPARE(column(0).mid(4), (QStringList { "n.png", "m.png" }));
+    QCOMPARE(w->ImageBox->ListIndex(), 5);
+    QCOMPARE(w->fImageFileName->text(), QStringLiteral("m.png"));
+    ui().openFilesAnswers.enqueue({ more.filePath("gone.png") });
+    w->ImgIndividualButton->click();
+    QCOMPARE(w->ImageBox->ListCount(), 6);
+    QCOMPARE(w->ImageBox->ListIndex(), 5);
+
     // Cancelled dialogs add nothing.
     w->ImgIndividualButton->click();
     w->ImgFolderButton->click();
-    QCOMPARE(w->ImageBox->ListCount(), 4);
+    QCOMPARE(w->ImageBox->ListCount(), 6);
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(w->MsgText->text(), QString());
     QVERIFY(ui().messages.isEmpty());
@@ -282,7 +296,7 @@ void TestPictureList::selectionMovesWithPage()
     QDir().mkpath(more.path());
     fixtures::writeImage(more.filePath("m.png"), 30, 20, Qt::blue);
     if (operation == "file") {
-        ui().openFileAnswers.enqueue(more.filePath("m.png"));
+        ui().openFilesAnswers.enqueue({ more.filePath("m.png") });
         w->ImgIndividualButton->click();
     } else if (operation == "folder") {
         ui().folderAnswers.enqueue(more.path());
@@ -585,6 +599,8 @@ void TestPictureList::watermarkRowsAndPainting()
     QCOMPARE(watermarklist::NameLeft(156, 12), 18);
     QCOMPARE(watermarklist::NameLeft(156, 14), 10);
     QCOMPARE(watermarklist::NameWrapWidth(156), 131);
+    QCOMPARE(watermarklist::NameTop(116, 2), 123); // baseline 125
+    QCOMPARE(watermarklist::NameTop(116, 11), 122); // clear of the thumbnail
     const PicturePtr base = watermarklist::CheckerBox(156);
     QCOMPARE(base->Width(), 116);
     QCOMPARE(base->image.pixelColor(50, 50), QColor(Qt::black));
@@ -849,7 +865,7 @@ void TestPictureList::fileNewClearsPreviews()
     QVERIFY(!w->PreviewIMGISDirty && !w->PreviewAudioISDirty && !w->isWindowModified());
     QCOMPARE(w->ShowDurationText->text(), QStringLiteral("7")); // the options stay
     // The next picture added by button is shown again.
-    ui().openFileAnswers.enqueue(picture("next.png"));
+    ui().openFilesAnswers.enqueue({ picture("next.png") });
     w->ImgIndividualButton->click();
     QCOMPARE(w->fImageFileName->text(), QStringLiteral("next.png"));
     QVERIFY(w->fImageCanvas->backdrop() && w->fImageDesc1->isEnabled());
