@@ -207,6 +207,8 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
                 }
                 const PlannedFrame &f = plan.frames[size_t(i)];
                 r = encoder.addFrame(std::move(frame), f.duration, f.kind != PlannedFrame::Transition);
+                if (r == kNoErr && options.progress && !options.progress(double(i + 1) / double(plan.frames.size())))
+                    r = kUserCanceled;
             }
             if (r == kNoErr)
                 r = encoder.finish();
@@ -221,7 +223,7 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     return outcome;
 }
 
-int RunPumpingEvents(const std::function<int()> &work, bool pump)
+int RunPumpingEvents(const std::function<int()> &work, bool pump, const std::function<void()> &tick)
 {
     std::atomic<bool> finished{false};
     int outcome = kNoErr;
@@ -232,6 +234,8 @@ int RunPumpingEvents(const std::function<int()> &work, bool pump)
     QCoreApplication *app = QCoreApplication::instance();
     const bool events = pump && app && app->thread() == QThread::currentThread();
     while (!finished) {
+        if (tick)
+            tick();
         if (events)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(events ? 5 : 20));
