@@ -52,7 +52,7 @@ public:
     {
         return w.MakeCopy(row.file, row.setupText, row.description1, row.description2);
     }
-    void addAudio(const FolderItem &movie) override { w.AddAudio(movie); }
+    bool addAudio(const FolderItem &movie) override { return w.AddAudio(movie); }
     void nextFile(int index, int count) override
     {
         // The assembler's progress goes to the one main window.
@@ -160,7 +160,8 @@ FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setu
         AddToQue(QStringLiteral("Picture not found: ") + pictureFile.AbsolutePath());
         return {};
     }
-    PicturePtr picture = OpenPictureChain(pictureFile.AbsolutePath());
+    // A damaged JPEG would go into the movie partly grey: it counts as unreadable.
+    PicturePtr picture = OpenIntactPicture(pictureFile.AbsolutePath());
     if (!picture) {
         AddToQue(QStringLiteral("Picture could not be read: ") + pictureFile.AbsolutePath());
         return {};

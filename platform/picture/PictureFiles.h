@@ -33,6 +33,14 @@ std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma);
 // PNG readers. Null when all fail.
 PicturePtr OpenPictureChain(const QString &path);
 
+// The same order without the damaged-JPEG step: a truncated JPEG, or one without
+// its end marker, gives null instead of a partly grey picture. For the movie's
+// frames, where a grey picture would go out unnoticed.
+PicturePtr OpenIntactPicture(const QString &path);
+
+// The largest picture the readers decode; a larger one reads as unreadable.
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
+
 // Quarter turns. Rotate90Kit turns 90 degrees counter-clockwise on screen,
 // Rotate270Kit 90 degrees clockwise. Masks turn with the picture.
 PicturePtr Rotate90Kit(const PicturePtr &pic);

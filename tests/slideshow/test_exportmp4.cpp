@@ -211,6 +211,8 @@ private slots:
                                                    << "Error on converting movie: -128\n(cancelled)";
         QTest::newRow("progress cancelled") << "progress"
                                             << "Error on converting movie: -128\n(cancelled)";
+        QTest::newRow("settings file over 1 MB") << "huge"
+                                                 << "error in exporttoP4";
         QTest::newRow("bad settings file")
             << "settings"
             << "Error on converting movie: -50\n(video settings: line 1: unknown codec)";
@@ -222,10 +224,12 @@ private slots:
         if (!QFile::exists(movie))
             QVERIFY(makeMovie(movie, 20));
         QTemporaryDir otherApp;
-        if (how == "settings") {
+        if (how == "settings" || how == "huge") {
             QDir(otherApp.path()).mkdir("support");
             QFile f(otherApp.filePath("support/videoSettings"));
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("codec = theora\n") > 0);
+            const QByteArray text
+                = how == "huge" ? QByteArray(1100 * 1024, '#') : QByteArray("codec = theora\n");
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
             f.close();
             (*ui)->appFolder = otherApp.path();
         } else if (how == "progress") {
@@ -242,7 +246,7 @@ private slots:
         w->ExportToMP4(FolderItem(movie), FolderItem(work.path()));
         QTEST((*ui)->messages.join("|"), "message");
         QVERIFY2(mp4Files().isEmpty(), qPrintable(mp4Files().join(',')));
-        QCOMPARE((*ui)->dialogsRun, how == "settings" ? 0 : 1);
+        QCOMPARE((*ui)->dialogsRun, how == "settings" || how == "huge" ? 0 : 1);
     }
 };
 
