@@ -13,8 +13,11 @@
 //   watermarkPreview.cpp        updatecanvas, updateControls, Canvas1_Paint
 //   watermarkTextPages.cpp      handlers of the two text-line pages
 //   watermarkPositions.cpp      custom positions, canvas colour, mode buttons
-//   watermarkPageHandlers.cpp   handlers of the picture, borders, frames and
-//                               non-visual pages and of the saved-setups toolbar
+//   watermarkPictureHandlers.cpp   handlers of page "Image 1"
+//   watermarkBorderHandlers.cpp    handlers of page "Image Borders"
+//   watermarkFrameHandlers.cpp     handlers of page "Frames"
+//   watermarkNonvisualHandlers.cpp handlers of page "Nonvisual"
+//   watermarkSetupToolbar.cpp      the saved-setups toolbar
 
 #include "app/core/FolderItem.h"
 #include "platform/picture/Picture.h"
@@ -404,6 +407,17 @@ private:
     void pickSwatchColour(FormRectangle *swatch);
     void openTagEditor(FormTextField *field);
     void appendCopyright(FormTextField *field);
+
+    // Frames page (watermarkFrameHandlers.cpp): the list row of the frame
+    // picture chosen last, shown again when a chosen file cannot be read.
+    int frameListRow = 0;
+    // Non-visual page (watermarkNonvisualHandlers.cpp).
+    bool returningFocusToDate = false; // a date check is putting the focus back
+    void checkDateField(FormTextField *field, const QString &which);
+    void pickDateInto(FormTextField *field);
+    // Saved-setups toolbar (watermarkSetupToolbar.cpp): the controls show the
+    // design again after a setup was loaded into it.
+    void reloadControlsFromDesign();
 
     std::unique_ptr<FormAnchors> anchors;
     QButtonGroup *modeGroup = nullptr;

@@ -10,6 +10,7 @@
 #include "slideshow/MainWin2.h"
 #include "slideshow/MovieSettingsFile.h"
 #include "slideshow/WatermarkList.h"
+#include "wmengine/SavedSetupsNotifier.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -125,6 +126,11 @@ void MainWin2::attachListHandlers()
     player = NewAudioPlayer(MoviePlayer1);
 
     WatermarkBox_Open();
+    // A setup saved or deleted elsewhere (in the designer) is listed at once;
+    // the refill runs after the handler that changed the folder has finished.
+    connect(
+        &SavedSetupsNotifier::instance(), &SavedSetupsNotifier::changed, this,
+        [this] { WatermarkBox_Open(); }, Qt::QueuedConnection);
 }
 
 void MainWin2::setPictureEditPending(bool pending)

@@ -4,6 +4,7 @@
 #include "app/core/App.h"
 #include "app/core/SettingsFormat.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/SavedSetupsNotifier.h"
 #include "wmengine/WaterVars.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,16 @@ QString fileNameFor(const WaterVarsModule &w, const QString &name)
 }
 
 } // namespace
+
+QString WaterVarsModule::SavedSetupFileName(const QString &name)
+{
+    return hasSetupExtension(name) ? name : name + kDotExtension;
+}
+
+bool WaterVarsModule::SavedSetupExists(const QString &name)
+{
+    return QFileInfo(QDir(WatermarkFolderPath()).filePath(SavedSetupFileName(name))).isFile();
+}
 
 QString WaterVarsModule::WatermarkFolderPath()
 {
@@ -111,7 +122,7 @@ bool WaterVarsModule::SavedSetupsSave(const QString &name)
         }
         if (!CheckForWatermarkFolder())
             return false;
-        const QString fileName = hasSetupExtension(name) ? name : name + kDotExtension;
+        const QString fileName = SavedSetupFileName(name);
         const QString path = QDir(WatermarkFolderPath()).filePath(fileName);
         const QString text = CreateSaveSettingXML();
 
@@ -135,6 +146,7 @@ bool WaterVarsModule::SavedSetupsSave(const QString &name)
             SavedSetupListText = texts;
             SavedSetupFileNames = files;
         }
+        emit SavedSetupsNotifier::instance().changed(name);
         return true;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in WaterVars.savedsetupsSave"));
@@ -142,32 +154,44 @@ bool WaterVarsModule::SavedSetupsSave(const QString &name)
     }
 }
 
-void WaterVarsModule::SavedSetupsLoadIndividual(const QString &name)
+bool WaterVarsModule::SavedSetupsLoadIndividual(const QString &name)
 {
     try {
         const QString path = QDir(WatermarkFolderPath()).filePath(fileNameFor(*this, name));
         if (!QFileInfo(path).isFile())
-            return;
+            return false;
+        // Read the whole file before anything changes: a file that cannot be
+        // read leaves the design and the path of the last setup as they were.
+        const std::optional<QString> text = settings::ReadSettingsFile(path);
+        if (!text)
+            return false;
+        LoadFromStringXML(*text);
         App().WMfilePath = path;
-        App().PrefsLoadAllXML1(path);
+        return true;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in WaterVars.savedSetupLoadIndividual"));
+        return false;
     }
 }
 
-void WaterVarsModule::SavedSetupsDeleteIndividual(const QString &name)
+bool WaterVarsModule::SavedSetupsDeleteIndividual(const QString &name)
 {
     try {
         if (!CheckForWatermarkFolder())
-            return;
+            return false;
         const QString fileName = fileNameFor(*this, name);
         const QString path = QDir(WatermarkFolderPath()).filePath(fileName);
         if (!QFileInfo(path).isFile())
-            return;
-        if (!QFile::remove(path))
+            return false;
+        const bool removed = QFile::remove(path);
+        if (!removed)
             ui::Ui().showMessage(QStringLiteral("The saved setup \"%1\" could not be deleted.").arg(name));
         SavedSetupsLoad();
+        if (removed)
+            emit SavedSetupsNotifier::instance().changed(name);
+        return removed;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in WaterVars.savedsetupsDeleteIndividual"));
+        return false;
     }
 }

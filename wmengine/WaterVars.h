@@ -147,8 +147,18 @@ struct WaterVarsModule {
     // Writes the current design as the setup file of that name; false (after a
     // message) when the name is refused or the file could not be written.
     bool SavedSetupsSave(const QString &name);
-    void SavedSetupsLoadIndividual(const QString &name);
-    void SavedSetupsDeleteIndividual(const QString &name);
+    // Reads the named setup into the design and records its path in
+    // App().WMfilePath. False, with the design and the path unchanged, when the
+    // setup's file is missing or cannot be read (no message: callers report).
+    bool SavedSetupsLoadIndividual(const QString &name);
+    // Deletes the named setup's file and lists the folder again; false when there
+    // was no such file or it could not be deleted (the latter with a message).
+    bool SavedSetupsDeleteIndividual(const QString &name);
+    // The file name in the folder "watermark" that saving under name writes:
+    // name itself when it ends in ".brqss", else name + ".brqss".
+    static QString SavedSetupFileName(const QString &name);
+    // Whether saving under name would replace an existing setup file.
+    static bool SavedSetupExists(const QString &name);
     // Why a name cannot become a setup file name; empty when it can.
     static QString SavedSetupNameError(const QString &name);
     // Absolute path of the folder "watermark".

@@ -3,10 +3,12 @@
 #include "app/core/App.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "wmengine/FrameVars.h"
+#include "wmengine/SavedSetupsNotifier.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
@@ -231,6 +233,72 @@ private slots:
         QCOMPARE((*ui)->messages.size(), 1);
         QVERIFY((*ui)->messages.first().contains("Locked"));
         QCOMPARE(WaterVars.SavedSetupList, QStringList{"Locked"});
+    }
+
+    // The answers the designer's dialogs rely on: which file a name writes,
+    // whether it exists, and a signal for every change of the folder.
+    void namesFilesAndChangeSignal()
+    {
+        QCOMPARE(WaterVarsModule::SavedSetupFileName("Trip"), QString("Trip.brqss"));
+        QCOMPARE(WaterVarsModule::SavedSetupFileName("Trip.BRQSS"), QString("Trip.BRQSS"));
+        QCOMPARE(WaterVarsModule::SavedSetupFileName("a.b"), QString("a.b.brqss"));
+        QSignalSpy changed(&SavedSetupsNotifier::instance(), &SavedSetupsNotifier::changed);
+        WaterVars.SavedSetupsLoad();
+        QVERIFY(!WaterVarsModule::SavedSetupExists("Trip"));
+        QVERIFY(WaterVars.SavedSetupsSave("Trip"));
+        QVERIFY(WaterVarsModule::SavedSetupExists("Trip"));
+        QVERIFY(WaterVarsModule::SavedSetupExists("Trip.brqss"));
+        QVERIFY(!WaterVars.SavedSetupsSave("a/b")); // refused: no signal
+        QVERIFY(!WaterVars.SavedSetupsDeleteIndividual("Nope"));
+        QVERIFY(WaterVars.SavedSetupsDeleteIndividual("Trip"));
+        QVERIFY(!WaterVarsModule::SavedSetupExists("Trip"));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(0).at(0).toString(), QString("Trip"));
+        QCOMPARE(changed.at(1).at(0).toString(), QString("Trip"));
+    }
+
+    // A setup that cannot be read changes neither the design nor the path of
+    // the setup last saved or loaded, and says so to its caller.
+    void failedLoadChangesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder named like a setup") << "folder";
+        QTest::newRow("link to a folder") << "link";
+    }
+    void failedLoadChangesNothing()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(folder()));
+        if (kind == "folder")
+            QVERIFY(QDir().mkpath(inFolder("Broken.brqss")));
+        if (kind == "link")
+            QVERIFY(QFile::link(app->path(), inFolder("Broken.brqss")));
+        writeFile(inFolder("Good.brqss"), setupWithText("good"));
+        WaterVars.SavedSetupsLoad();
+        WaterVars.W1Text = "mine";
+        App().WMfilePath = "/before";
+        QVERIFY(!WaterVars.SavedSetupsLoadIndividual("Broken"));
+        QCOMPARE(WaterVars.W1Text, QString("mine"));
+        QCOMPARE(App().WMfilePath, QString("/before"));
+        QVERIFY(WaterVars.SavedSetupsLoadIndividual("Good"));
+        QCOMPARE(WaterVars.W1Text, QString("good"));
+        QCOMPARE(App().WMfilePath, inFolder("Good.brqss"));
+        QVERIFY((*ui)->messages.isEmpty());
+    }
+
+    void unreadableSetupChangesNothing()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads a file without read permission");
+        QVERIFY(QDir().mkpath(folder()));
+        writeFile(inFolder("Locked.brqss"), setupWithText("locked"));
+        QFile::setPermissions(inFolder("Locked.brqss"), QFile::WriteOwner);
+        WaterVars.W1Text = "mine";
+        App().WMfilePath = "/before";
+        QVERIFY(!WaterVars.SavedSetupsLoadIndividual("Locked"));
+        QCOMPARE(WaterVars.W1Text, QString("mine"));
+        QCOMPARE(App().WMfilePath, QString("/before"));
     }
 };
 

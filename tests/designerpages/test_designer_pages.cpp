@@ -1,0 +1,386 @@
+// The designer's pages "Image 1", "Image Borders", "Frames" and "Nonvisual":
+// what their handlers do to the controls, the design and the preview.
+
+#include "PagesFixture.h"
+#include "designer/CalendarPopWin.h"
+#include "designer/FormControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+using namespace pages;
+
+class TestDesignerPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ui::ScopedScriptedUi> scripted;
+    ui::ScriptedUiServices &ui() { return **scripted; }
+    QString inApp(const QString &name) { return QDir(ui().applicationFolder()).filePath(name); }
+    QString frames(const QString &name = QString())
+    {
+        const QString folder = inApp(QStringLiteral("frame images"));
+        return name.isEmpty() ? folder : QDir(folder).filePath(name);
+    }
+
+private slots:
+    void init()
+    {
+        scripted = std::make_unique<ui::ScopedScriptedUi>();
+        App().KCr = "\r";
+        startUpDesign();
+    }
+    void cleanup()
+    {
+        closeDesigner();
+        scripted.reset();
+    }
+
+    // ---- Page "Image 1"
+
+    void pictureThumbnails_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("small and wide") << 40 << 20 << QSize(120, 60);
+        QTest::newRow("tall") << 300 << 1000 << QSize(36, 120);
+    }
+    void pictureThumbnails()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, thumbnail);
+        const QString path = writePicture(inApp("logo.png"), width, height, Qt::red);
+        watermark *w = watermark::instance();
+        const int renders = w->previewRenders;
+        ui().openFileAnswers.enqueue(path);
+        w->imgSelectButton->click();
+        QVERIFY(w->iWipicture);
+        QCOMPARE(w->iWipicture->image.size(), QSize(width, height));
+        QCOMPARE(w->Canvas2->Backdrop()->image.size(), thumbnail);
+        QCOMPARE(w->wiPathText->text(), path);
+        QCOMPARE(w->previewRenders, renders + 1);
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // An unreadable choice keeps the good picture, its path and thumbnail and
+    // says so once; cancelling changes nothing; Remove clears all three.
+    void pictureChoiceKeepsTheGoodOne()
+    {
+        const QString good = writePicture(inApp("logo.png"), 40, 20, Qt::red);
+        const QString bad = writeBytes(inApp("broken.png"), "not a picture at all");
+        watermark *w = watermark::instance();
+        ui().openFileAnswers.enqueue(good);
+        w->imgSelectButton->click();
+        const PicturePtr picture = w->iWipicture;
+        const PicturePtr thumbnail = w->Canvas2->Backdrop();
+        const int renders = w->previewRenders;
+
+        ui().openFileAnswers.enqueue(bad);
+        w->imgSelectButton->click();
+        QCOMPARE(ui().messages, QStringList { "unable to open picture" });
+        w->imgSelectButton->click(); // cancelled
+        QCOMPARE(w->iWipicture, picture);
+        QCOMPARE(w->Canvas2->Backdrop(), thumbnail);
+        QCOMPARE(w->wiPathText->text(), good);
+        QCOMPARE(w->previewRenders, renders);
+
+        w->PushButton5->click();
+        QVERIFY(!w->iWipicture);
+        QVERIFY(!w->Canvas2->Backdrop());
+        QCOMPARE(w->wiPathText->text(), QString());
+        QCOMPARE(w->previewRenders, renders + 1);
+        w->SaveButton1->click();
+        QVERIFY(!WaterVars.WIpicture);
+        QCOMPARE(WaterVars.WiPath, QString());
+    }
+
+    // The page's value controls refresh the preview when the user changes
+    // them, not while the design is loaded; the picture reaches the preview.
+    void pictureReachesThePreview()
+    {
+        const QString path = writePicture(inApp("logo.png"), 20, 20, Qt::red);
+        watermark *w = watermark::instance();
+        ui().openFileAnswers.enqueue(path);
+        w->imgSelectButton->click();
+        // Upper left, then lower right; the fields show where it was drawn.
+        const QPoint upperLeft(w->Text3X->text().toInt(), w->Text3Y->text().toInt());
+        QCOMPARE(w->TempPic->image.pixelColor(upperLeft + QPoint(10, 10)), QColor(Qt::red));
+        int renders = w->previewRenders;
+        w->ImgPosPop->setCurrentIndex(8);
+        const QPoint lowerRight(w->Text3X->text().toInt(), w->Text3Y->text().toInt());
+        QVERIFY(lowerRight.x() > 300 && lowerRight.y() > 150);
+        QCOMPARE(w->TempPic->image.pixelColor(lowerRight + QPoint(10, 10)), QColor(Qt::red));
+        QVERIFY(w->TempPic->image.pixelColor(upperLeft + QPoint(10, 10)) != QColor(Qt::red));
+        w->wiTileBox->setChecked(true);
+        w->ImgScale->setChecked(true);
+        w->ImgScalePop->setCurrentIndex(2);
+        w->CustomBox3->setChecked(true);
+        QCOMPARE(w->previewRenders, renders + 5);
+
+        renders = w->previewRenders;
+        w->WindowOpening = true;
+        w->ImgPosPop->setCurrentIndex(1);
+        w->wiTileBox->setChecked(false);
+        w->ImgScale->setChecked(false);
+        w->ImgScalePop->setCurrentIndex(0);
+        w->CustomBox3->setChecked(false);
+        w->WindowOpening = false;
+        QCOMPARE(w->previewRenders, renders);
+    }
+
+    // ---- Page "Image Borders"
+
+    void borderRowsFollowTheirSwitch()
+    {
+        watermark *w = watermark::instance();
+        const QList<QWidget *> top { w->BorderTopBoxtext1, w->BorderTopBoxtext2, w->BorderTopBoxtext3,
+            w->BorderTopColorBox, w->BorderTopColorBoxbutton, w->BorderTopHeighttext };
+        const QList<QWidget *> left { w->BorderLeftBoxtext1, w->BorderLeftBoxtext2, w->BorderLeftBoxtext3,
+            w->BorderLeftColorBox, w->BorderLeftColorBoxbutton, w->BorderLeftHeighttext };
+        // The start-up design has no bands: every row's companions are off.
+        for (QWidget *c : top + left)
+            QVERIFY(!c->isEnabled());
+        const int renders = w->previewRenders;
+        w->BorderTopBox->setChecked(true);
+        for (QWidget *c : top)
+            QVERIFY(c->isEnabled());
+        for (QWidget *c : left)
+            QVERIFY(!c->isEnabled());
+        w->BorderTopBox->setChecked(false);
+        for (QWidget *c : top)
+            QVERIFY(!c->isEnabled());
+        QCOMPARE(w->previewRenders, renders + 2);
+    }
+
+    // A band drawn from the page's values; each keystroke in a height renders;
+    // the colour picker starts from the swatch, so Cancel keeps its colour.
+    void borderReachesThePreview()
+    {
+        watermark *w = watermark::instance();
+        w->BorderTopBox->setChecked(true);
+        w->BorderTopHeighttext->clear();
+        const int renders = w->previewRenders;
+        QTest::keyClicks(w->BorderTopHeighttext, "12");
+        QCOMPARE(w->previewRenders, renders + 2);
+        ui().colorAnswers.enqueue(QColor(0, 0, 255));
+        w->BorderTopColorBoxbutton->click();
+        QCOMPARE(w->BorderTopColorBox->FillColor(), QColor(0, 0, 255));
+        ui().colorAnswers.enqueue(std::nullopt); // Cancel
+        w->BorderTopColorBoxbutton->click();
+        QCOMPARE(w->BorderTopColorBox->FillColor(), QColor(0, 0, 255));
+        QCOMPARE(ui().dialogTitles, (QStringList { "Select a Color", "Select a Color" }));
+        QCOMPARE(w->TempPic->image.pixelColor(200, 11), QColor(0, 0, 255));
+        QVERIFY(w->TempPic->image.pixelColor(200, 12) != QColor(0, 0, 255));
+    }
+
+    // ---- Page "Frames"
+
+    // Building the list offers the folder's files and chooses none of them.
+    void frameListAtOpening()
+    {
+        QVERIFY(QDir().mkpath(frames("sub folder")));
+        writePicture(frames("b.png"), 30, 30, Qt::blue);
+        writePicture(frames("a.png"), 30, 30, Qt::green);
+        const PicturePtr marker = NewPicture(3, 3, Qt::yellow);
+        FrameVars.Single_image_frame = marker;
+        FrameVars.Single_image_frame_path = FolderItem(frames("b.png"));
+        watermark *w = watermark::instance();
+        QCOMPARE(w->SingleImagePopup->count(), 3);
+        QCOMPARE(w->SingleImagePopup->itemText(0), QString("None"));
+        QCOMPARE(w->SingleImagePopup->itemText(1), QString("a.png"));
+        QCOMPARE(w->SingleImagePopup->itemText(2), QString("b.png"));
+        QCOMPARE(w->SingleImagePopup->currentIndex(), 0);
+        QCOMPARE(FrameVars.Single_image_frame, marker);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("b.png"));
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    void frameListWithoutFolder()
+    {
+        watermark *w = watermark::instance();
+        QCOMPARE(w->SingleImagePopup->count(), 1);
+        QVERIFY(!QFileInfo::exists(frames()));
+    }
+
+    // Choosing from the list: a picture switches to an image frame; a file
+    // that cannot be read is reported and the frame and the list stay; "None"
+    // removes the picture and keeps the frame kind.
+    void frameChoiceFromTheList()
+    {
+        QVERIFY(QDir().mkpath(frames()));
+        writePicture(frames("a.png"), 30, 30, Qt::green);
+        writeBytes(frames("broken.png"), "not a picture");
+        watermark *w = watermark::instance();
+        w->ShowFrameBox->setChecked(true);
+        QVERIFY(w->FrameTypeRadio[0]->isChecked());
+        w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("a.png"));
+        QVERIFY(w->FrameTypeRadio[1]->isChecked());
+        const PicturePtr chosen = FrameVars.Single_image_frame;
+        QVERIFY(chosen);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("a.png"));
+
+        w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("broken.png"));
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages.first().contains("\"broken.png\""));
+        QCOMPARE(FrameVars.Single_image_frame, chosen);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("a.png"));
+        QCOMPARE(w->SingleImagePopup->currentText(), QString("a.png"));
+
+        w->SingleImagePopup->setCurrentIndex(0);
+        QVERIFY(!FrameVars.Single_image_frame);
+        QVERIFY(FrameVars.Single_image_frame_path.isNull());
+        QVERIFY(w->FrameTypeRadio[1]->isChecked());
+    }
+
+    // "Select image": a chosen file becomes the frame picture without changing
+    // the frame kind; an unreadable one is reported and the frame stays.
+    void frameChoiceFromTheDialog()
+    {
+        const QString good = writePicture(inApp("frame.png"), 30, 30, Qt::green);
+        const QString bad = writeBytes(inApp("frame.jpg"), "not a picture");
+        watermark *w = watermark::instance();
+        w->ShowFrameBox->setChecked(true);
+        int renders = w->previewRenders;
+        w->singleImageButton->click(); // cancelled: still a preview
+        QCOMPARE(w->previewRenders, renders + 1);
+        ui().openFileAnswers.enqueue(good);
+        w->singleImageButton->click();
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), good);
+        QVERIFY(w->FrameTypeRadio[0]->isChecked());
+        const PicturePtr chosen = FrameVars.Single_image_frame;
+        ui().openFileAnswers.enqueue(bad);
+        w->singleImageButton->click();
+        QCOMPARE(ui().messages.size(), 1);
+        QCOMPARE(FrameVars.Single_image_frame, chosen);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), good);
+    }
+
+    void frameSwitchEnablesThePage()
+    {
+        watermark *w = watermark::instance();
+        const QList<QWidget *> page { w->bTransSlider, w->borderRect, w->bWidthSlider1, w->MatteWidthSlider11,
+            w->MatteFillRect, w->singleImageScaleRadio1, w->FrameTypeRadio[0], w->FrameTypeRadio[1],
+            w->frameGroupbox, w->framestatic[0], w->framestatic[3], w->singleImageButton, w->SingleImagePopup,
+            w->BorderColorButton, w->MatteColorButton1 };
+        for (QWidget *c : page)
+            QVERIFY(!c->isEnabled());
+        const int renders = w->previewRenders;
+        w->ShowFrameBox->setChecked(true);
+        for (QWidget *c : page)
+            QVERIFY(c->isEnabled());
+        w->bWidthSlider1->setValue(7);
+        w->MatteWidthSlider11->setValue(3);
+        w->bTransSlider->setValue(50);
+        w->singleImageScaleRadio1->setChecked(true);
+        w->FrameTypeRadio[1]->setChecked(true);
+        QCOMPARE(w->previewRenders, renders + 6);
+        QCOMPARE(FrameVars.Frame_border_width, 7); // the preview wrote it
+        QCOMPARE(w->bWidthSliderText->text(), QString("7"));
+    }
+
+    // A click on a frame swatch opens the same picker as its button; Cancel
+    // keeps the colour.
+    void frameSwatchesOpenThePicker()
+    {
+        watermark *w = watermark::instance();
+        w->ShowFrameBox->setChecked(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->TabPanel1->setCurrentIndex(4);
+        const QColor matte = w->MatteFillRect->FillColor();
+        ui().colorAnswers.enqueue(QColor(10, 20, 30));
+        QTest::mouseClick(w->borderRect, Qt::LeftButton);
+        QCOMPARE(w->borderRect->FillColor(), QColor(10, 20, 30));
+        QTest::mouseClick(w->MatteFillRect, Qt::LeftButton); // cancelled
+        QCOMPARE(w->MatteFillRect->FillColor(), matte);
+        QCOMPARE(ui().dialogTitles.size(), 2);
+    }
+
+    // ---- Page "Nonvisual"
+
+    void dateCheck_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString created
+            = "The created date needs to be a correct date. Please try again using the calendar";
+        const QString modified
+            = "The modified date needs to be a correct date. Please try again using the calendar";
+        QTest::newRow("created wrong") << "created"
+                                       << "2026-02-30 10:00:00" << created;
+        QTest::newRow("modified wrong") << "modified"
+                                        << "soon" << modified;
+        QTest::newRow("created right") << "created"
+                                       << "2026-02-28 10:00:00" << QString();
+        QTest::newRow("modified date alone") << "modified"
+                                             << "2026-02-28" << QString();
+    }
+    void dateCheck()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        watermark *w = watermark::instance();
+        FormTextField *f = field == "created" ? w->fNonvisual_created : w->fNonvisual_modified;
+        f->setText(text);
+        const int renders = w->previewRenders;
+        w->WindowOpening = true;
+        field == "created" ? w->fNonvisual_created_LostFocus() : w->fNonvisual_modified_LostFocus();
+        QVERIFY(ui().messages.isEmpty());
+        w->WindowOpening = false;
+        field == "created" ? w->fNonvisual_created_LostFocus() : w->fNonvisual_modified_LostFocus();
+        QCOMPARE(ui().messages, message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(f->text(), text);
+        QCOMPARE(w->previewRenders, renders);
+    }
+
+    // Two wrong dates: moving from one to the other gives one message and the
+    // focus goes back to the first, once.
+    void dateCheckDoesNotPingPong()
+    {
+        watermark *w = watermark::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->TabPanel1->setCurrentIndex(5);
+        w->fNonvisual_created->setText("wrong");
+        w->fNonvisual_modified->setText("also wrong");
+        w->fNonvisual_created->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w->fNonvisual_created);
+        w->fNonvisual_modified->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages.first().startsWith("The created date"));
+        QCOMPARE(QApplication::focusWidget(), w->fNonvisual_created);
+    }
+
+    // "Calendar" opens at the clock's month; two months on and "close" writes
+    // that date with the time of the press.
+    void calendarButtonFillsTheField()
+    {
+        ui().clock = QDateTime(QDate(2026, 8, 31), QTime(9, 41, 7));
+        watermark *w = watermark::instance();
+        w->fNonvisual_modified->setText("1999-01-01 00:00:00");
+        whenModal([](QWidget *modal) {
+            auto *picker = qobject_cast<CalendarPopWin *>(modal);
+            QVERIFY(picker);
+            QCOMPARE(picker->MonthText->text(), QString("August"));
+            picker->NextButton->click();
+            picker->NextButton->click();
+            picker->PushButton3->click();
+        });
+        w->fNonvisual_modifiedbutton->click();
+        // 31 August, two months on: 30 September, then 30 October.
+        QCOMPARE(w->fNonvisual_modified->text(), QString("2026-10-30 09:41:07"));
+        QVERIFY(ui().messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDesignerPages)
+#include "test_designer_pages.moc"

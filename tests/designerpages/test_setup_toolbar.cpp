@@ -1,0 +1,245 @@
+// The designer's saved-setups toolbar (New, Save, Manage, Load) over the store
+// in a temporary application folder, and a design that survives a round trip
+// through a setup file.
+
+#include "PagesFixture.h"
+#include "designer/FormControls.h"
+#include "designer/SavedSetupSave.h"
+#include "designer/SavedSetupWin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+using namespace pages;
+using ui::PromptAnswer;
+
+class TestSetupToolbar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ui::ScopedScriptedUi> scripted;
+    ui::ScriptedUiServices &ui() { return **scripted; }
+    QString inApp(const QString &name) { return QDir(ui().applicationFolder()).filePath(name); }
+    QString setupFile(const QString &name)
+    {
+        return QDir(WaterVarsModule::WatermarkFolderPath()).filePath(name);
+    }
+    QString fileText(const QString &name)
+    {
+        QFile f(setupFile(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void saveSetup(const QString &name, const QString &text)
+    {
+        WaterVarsModule kept = WaterVars;
+        WaterVars.W1Text = text;
+        QVERIFY(WaterVars.SavedSetupsSave(name));
+        WaterVars = kept;
+    }
+    static void nameAndSave(const QString &name)
+    {
+        whenModal([name](QWidget *modal) {
+            auto *dialog = qobject_cast<SavedSetupSave *>(modal);
+            QVERIFY(dialog);
+            dialog->EditField1->setText(name);
+            dialog->PushButton1->click();
+        });
+    }
+    static void selectSetup(watermark *w, const QString &name)
+    {
+        const int row = w->WatermarkListPop->findText(name);
+        QVERIFY(row >= 0);
+        w->WatermarkListPop->setCurrentIndex(row);
+    }
+
+private slots:
+    void init()
+    {
+        scripted = std::make_unique<ui::ScopedScriptedUi>();
+        App().KCr = "\r";
+        App().kBreak = "/";
+        App().WMfilePath.clear();
+        startUpDesign();
+    }
+    void cleanup()
+    {
+        closeDesigner();
+        scripted.reset();
+    }
+
+    void listAtOpening()
+    {
+        watermark *w = watermark::instance();
+        QCOMPARE(w->WatermarkListPop->count(), 0);
+        closeDesigner();
+        saveSetup("B", "b");
+        saveSetup("A", "a");
+        w = watermark::instance();
+        QCOMPARE(w->WatermarkListPop->count(), 2);
+        QCOMPARE(w->WatermarkListPop->currentIndex(), 0);
+        QVERIFY(!w->NewBevelbutton->toolTip().isEmpty());
+    }
+
+    // New saves what the controls show and lists the new setup.
+    void newSavesTheControls()
+    {
+        watermark *w = watermark::instance();
+        w->WaterField->setText("hello");
+        nameAndSave("Mine");
+        w->NewBevelbutton->click();
+        QVERIFY(fileText("Mine.brqss").contains("<W1Text>hello</W1Text>"));
+        QCOMPARE(w->WatermarkListPop->findText("Mine"), 0);
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // Without a setup loaded in this window, Save asks for a name, prefilled
+    // with the setup saved or loaded last; replacing that one is asked first.
+    void saveWithoutLoadedSetupAsks()
+    {
+        saveSetup("A", "a");
+        watermark *w = watermark::instance();
+        w->WaterField->setText("changed");
+        QString prefilled;
+        whenModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<SavedSetupSave *>(modal);
+            QVERIFY(dialog);
+            prefilled = dialog->EditField1->text();
+            dialog->PushButton1->click();
+        });
+        ui().promptAnswers.enqueue(PromptAnswer::Action);
+        w->SaveBevelButton->click();
+        QCOMPARE(prefilled, QString("A"));
+        QCOMPARE(ui().prompts.size(), 1);
+        QVERIFY(fileText("A.brqss").contains("<W1Text>changed</W1Text>"));
+    }
+
+    // Load shows the setup; a later New does not change which setup Save
+    // writes over, and that Save asks nothing.
+    void saveWritesOverTheLoadedSetup()
+    {
+        saveSetup("A", "a");
+        saveSetup("B", "b");
+        watermark *w = watermark::instance();
+        selectSetup(w, "B");
+        w->BevelButton4->click();
+        QCOMPARE(w->WaterField->text(), QString("b"));
+        QCOMPARE(w->PathToWatermark.AbsolutePath(), setupFile("B.brqss"));
+        nameAndSave("C");
+        w->NewBevelbutton->click();
+        w->WaterField->setText("b again");
+        w->SaveBevelButton->click();
+        QVERIFY(ui().prompts.isEmpty());
+        QVERIFY(fileText("B.brqss").contains("<W1Text>b again</W1Text>"));
+        QVERIFY(fileText("C.brqss").contains("<W1Text>b</W1Text>"));
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // A setup gone from the folder: Load says so and leaves the path of the
+    // setup in use, the design and the controls alone.
+    void failedLoadChangesNothing()
+    {
+        saveSetup("A", "a");
+        saveSetup("B", "b");
+        watermark *w = watermark::instance();
+        selectSetup(w, "A");
+        w->BevelButton4->click();
+        w->WaterField->setText("unsaved");
+        const int renders = w->previewRenders;
+        QVERIFY(QFile::remove(setupFile("B.brqss")));
+        selectSetup(w, "B");
+        w->BevelButton4->click();
+        QCOMPARE(ui().messages, QStringList { "The saved setup \"B\" could not be loaded." });
+        QCOMPARE(w->PathToWatermark.AbsolutePath(), setupFile("A.brqss"));
+        QCOMPARE(App().WMfilePath, setupFile("A.brqss"));
+        QCOMPARE(w->WaterField->text(), QString("unsaved"));
+        QCOMPARE(WaterVars.W1Text, QString("a"));
+        QCOMPARE(w->previewRenders, renders);
+    }
+
+    // Closing the manager keeps what the controls show; Add saves it; a load
+    // in the manager brings a setup into the controls; the toolbar's list
+    // follows what the manager added.
+    void manageKeepsTheControls()
+    {
+        saveSetup("A", "a");
+        watermark *w = watermark::instance();
+        w->WaterField->setText("unsaved");
+        whenModal([](QWidget *modal) { qobject_cast<SavedSetupWin *>(modal)->PushButton1->click(); });
+        w->BevelButton5->click();
+        QCOMPARE(w->WaterField->text(), QString("unsaved"));
+
+        whenModal([](QWidget *modal) {
+            auto *manager = qobject_cast<SavedSetupWin *>(modal);
+            manager->SSAddText->setText("Added");
+            manager->SSAddButton->click();
+        });
+        w->BevelButton5->click();
+        QVERIFY(fileText("Added.brqss").contains("<W1Text>unsaved</W1Text>"));
+        QVERIFY(w->WatermarkListPop->findText("Added") >= 0);
+        QCOMPARE(w->WaterField->text(), QString("unsaved"));
+
+        whenModal([](QWidget *modal) {
+            auto *manager = qobject_cast<SavedSetupWin *>(modal);
+            manager->SSLoadPop->setCurrentIndex(manager->SSLoadPop->findText("A"));
+            manager->SSLoadButton->click();
+        });
+        w->BevelButton5->click();
+        QCOMPARE(w->WaterField->text(), QString("a"));
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // A design with a picture, bands and an image frame, saved as a setup,
+    // comes back from the file to the same preview after the design was
+    // reset to its start-up values.
+    void designRoundTrip()
+    {
+        QVERIFY(QDir().mkpath(inApp("frame images")));
+        QImage wood(30, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                wood.setPixelColor(x, y, QColor(8 * x, 8 * y, 120));
+        QVERIFY(wood.save(inApp("frame images/wood.png")));
+        const QString logo = writePicture(inApp("logo.png"), 40, 20, QColor(200, 30, 30));
+
+        watermark *w = watermark::instance();
+        w->WaterField->setText("Trip 2026");
+        ui().openFileAnswers.enqueue(logo);
+        w->imgSelectButton->click();
+        w->ImgPosPop->setCurrentIndex(4);
+        w->BorderTopBox->setChecked(true);
+        w->BorderTopHeighttext->setText("8");
+        ui().colorAnswers.enqueue(QColor(0, 0, 255));
+        w->BorderTopColorBoxbutton->click();
+        w->BorderLeftBox->setChecked(true);
+        w->BorderLeftHeighttext->setText("6");
+        w->ShowFrameBox->setChecked(true);
+        w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("wood.png"));
+        w->bWidthSlider1->setValue(12);
+        w->MatteWidthSlider11->setValue(6);
+        ui().colorAnswers.enqueue(QColor(250, 240, 200));
+        w->MatteColorButton1->click();
+        nameAndSave("Trip");
+        w->NewBevelbutton->click();
+        QVERIFY(ui().messages.isEmpty());
+        const QImage designed = w->TempPic->image;
+        QCOMPARE(designed.size(), QSize(400, 200));
+
+        closeDesigner();
+        startUpDesign();
+        w = watermark::instance();
+        QVERIFY(w->TempPic->image != designed);
+        selectSetup(w, "Trip");
+        w->BevelButton4->click();
+        QVERIFY(ui().messages.isEmpty());
+        QVERIFY(w->TempPic->image == designed);
+        QVERIFY(w->FrameTypeRadio[1]->isChecked());
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), inApp("frame images/wood.png"));
+        QCOMPARE(w->wiPathText->text(), logo);
+    }
+};
+
+QTEST_MAIN(TestSetupToolbar)
+#include "test_setup_toolbar.moc"

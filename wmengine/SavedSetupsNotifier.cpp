@@ -1,0 +1,7 @@
+#include "wmengine/SavedSetupsNotifier.h"
+
+SavedSetupsNotifier &SavedSetupsNotifier::instance()
+{
+    static SavedSetupsNotifier notifier;
+    return notifier;
+}
