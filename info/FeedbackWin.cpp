@@ -1,6 +1,7 @@
 #include "info/FeedbackWin.h"
 
 #include "app/core/App.h"
+#include "app/core/MenuItems.h"
 #include "info/ServerSettings.h"
 #include "info/WindowTools.h"
 #include "platform/media/EncoderMovie.h"
@@ -74,6 +75,7 @@ FeedbackWin::FeedbackWin()
     connect(PushButton1, &QPushButton::clicked, this, &FeedbackWin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &FeedbackWin::PushButton2_Action);
     connect(HTTPSocket1, &FormPost::finished, this, &FeedbackWin::HTTPSocket1_Finished);
+    InstallMenuBar(this);
     // Escape would throw away a long comment by accident: only the close shortcut closes.
     addCloseKeys(
         this, [this] { close(); }, false);

@@ -1,5 +1,6 @@
 #include "info/HelpWin.h"
 
+#include "app/core/MenuItems.h"
 #include "info/HelpTopics.h"
 #include "info/WebLinks.h"
 #include "info/WindowTools.h"
@@ -96,6 +97,7 @@ HelpWin::HelpWin()
     connect(TopicsBox, &QTreeWidget::itemSelectionChanged, this, &HelpWin::TopicsBox_Change);
     connect(PushButton1, &QPushButton::clicked, this, &HelpWin::PushButton1_Action);
     addCloseKeys(this, [this] { PushButton1_Action(); });
+    InstallMenuBar(this);
 
     LoadTopicNames();
     applyLayout();
@@ -155,9 +157,10 @@ void HelpWin::resizeEvent(QResizeEvent *event)
 
 void HelpWin::applyLayout()
 {
+    // Below the menu bar: the window's content area.
     const int w = width();
-    const int h = height();
-    Line1->setGeometry(167, -1, 1, h + 1);
+    const int h = contentsRect().height();
+    Line1->setGeometry(167, contentsRect().top() - 1, 1, h + 1);
     ContentField->resize(w - 175, h - 65);
     TopicsBox->resize(155, h - 35);
 }

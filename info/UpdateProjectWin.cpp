@@ -1,6 +1,7 @@
 #include "info/UpdateProjectWin.h"
 
 #include "app/core/App.h"
+#include "app/core/MenuItems.h"
 #include "info/ServerSettings.h"
 #include "info/WebLinks.h"
 #include "info/WindowTools.h"
@@ -66,6 +67,7 @@ UpdateProjectWin::UpdateProjectWin()
     connect(bDownloadButton, &QPushButton::clicked, this, [this] { OpenWebPage(offer.bDownloadURL); });
     connect(TCPSocket1, &FormPost::finished, this, &UpdateProjectWin::TCPSocket1_Finished);
     addCloseKeys(this, [this] { close(); });
+    InstallMenuBar(this);
 }
 
 void UpdateProjectWin::buildTab(QWidget *page, bool beta)

@@ -82,11 +82,65 @@ void ListBox::resizeEvent(QResizeEvent *event)
     applyWidths();
 }
 
+QList<int> ColumnWidths(int total, const QList<int> &shares, const QList<int> &minimums)
+{
+    const int n = int(shares.size());
+    QList<int> widths(n, 0);
+    QList<int> shown;
+    for (int c = 0; c < n; ++c)
+        if (shares[c] > 0)
+            shown.append(c);
+    if (shown.isEmpty())
+        return widths;
+    auto minimum = [&](int c) { return c < minimums.size() ? std::max(0, minimums[c]) : 0; };
+    // Shares of total over the columns in `columns`, the last taking what is left.
+    auto spread = [&](const QList<int> &columns, int room) {
+        int shareSum = 0;
+        for (int c : columns)
+            shareSum += shares[c];
+        int used = 0;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
+            widths[c] = i + 1 == columns.size() ? std::max(0, room - used)
+                                                : (shareSum > 0 ? room * shares[c] / shareSum : 0);
+            used += widths[c];
+        }
+    };
+    int minimumSum = 0;
+    for (int c : shown)
+        minimumSum += minimum(c);
+    spread(shown, total);
+    if (minimumSum > total)
+        return widths;
+    QList<int> free = shown;
+    int room = total;
+    for (;;) {
+        QList<int> tooNarrow;
+        for (int c : free)
+            if (widths[c] < minimum(c))
+                tooNarrow.append(c);
+        if (tooNarrow.isEmpty())
+            break;
+        for (int c : tooNarrow) {
+            widths[c] = minimum(c);
+            room -= widths[c];
+            free.removeOne(c);
+        }
+        if (free.isEmpty()) {
+            widths[shown.last()] += room; // what no column needs goes to the last
+            break;
+        }
+        spread(free, room);
+    }
+    return widths;
+}
+
 void ListBox::applyWidths()
 {
     // Listed columns take their share; the first unlisted one takes what is
     // left of 100 %; a column with no share is never seen.
     QList<int> share;
+    QList<int> minimums;
     int listed = 0;
     for (int c = 0; c < columnCount(); ++c) {
         int pct = 0;
@@ -96,21 +150,24 @@ void ListBox::applyWidths()
             pct = std::max(0, 100 - listed);
         listed += pct;
         share.append(pct);
+        // A heading is never cut while the list is wide enough for all of them.
+        minimums.append(horizontalHeader()->sectionSizeHint(c));
     }
-    int lastShown = -1;
-    for (int c = 0; c < columnCount(); ++c)
-        if (share[c] > 0)
-            lastShown = c;
-    const int total = viewport()->width();
-    int used = 0;
+    const QList<int> widths = ColumnWidths(viewport()->width(), share, minimums);
     for (int c = 0; c < columnCount(); ++c) {
         setColumnHidden(c, share[c] == 0);
-        if (share[c] == 0)
-            continue;
-        const int w = c == lastShown ? std::max(0, total - used) : total * share[c] / 100;
-        setColumnWidth(c, w);
-        used += w;
+        if (share[c] > 0)
+            setColumnWidth(c, widths[c]);
     }
+}
+
+void ElidingLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    const QRect r = contentsRect();
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    p.setFont(font());
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), mode, r.width()));
 }
 
 QImage DrawableImage(const Picture &picture)

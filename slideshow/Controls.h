@@ -5,6 +5,7 @@
 
 #include "platform/picture/Picture.h"
 
+#include <QLabel>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QVariant>
@@ -39,6 +40,31 @@ private:
     QTableWidgetItem *itemAt(int row, int column, bool create);
     void applyWidths();
     QList<int> percentages;
+};
+
+// The widths of a list's columns for a list total pixels wide: each column with
+// a share gets that percentage, the last such column what is left. A column
+// narrower than its minimum (the width its heading needs) is widened to it, and
+// the others give up the difference in proportion to their shares without going
+// below their own minimums; when all minimums do not fit, the shares alone
+// decide. Columns with no share get 0.
+QList<int> ColumnWidths(int total, const QList<int> &shares, const QList<int> &minimums);
+
+// A label that shows as much of its text as fits, with an ellipsis where text
+// is left out; text() stays whole.
+class ElidingLabel : public QLabel {
+public:
+    explicit ElidingLabel(Qt::TextElideMode mode, QWidget *parent = nullptr)
+        : QLabel(parent)
+        , mode(mode)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Qt::TextElideMode mode;
 };
 
 // A canvas that shows a picture at its top-left corner (its backdrop).

@@ -192,8 +192,9 @@ void MainWin2::cHeightText_TextChange()
 void MainWin2::BackGroundButtonButton_Action()
 {
     guarded("error in BackGroundButtonButton", [this] {
+        // The picker starts from the background colour in use.
         const std::optional<QColor> chosen
-            = ui::Ui().selectColor(movieoptions::pickerStartColour(), QStringLiteral("Select a Color"));
+            = ui::Ui().selectColor(BackgroundColorBox->FillColor(), QStringLiteral("Select a Color"));
         if (!chosen || !chosen->isValid())
             return; // cancelled: the background stays as it was
         ChasingArrows1->show();

@@ -232,6 +232,8 @@ private:
     void setPictureEditPending(bool pending);
     void setAudioEditPending(bool pending);
     void setPicturePageUsable(bool usable);
+    // Empties the audio page and its player, with no edit pending.
+    void clearAudioPage();
     // Loading a row onto its page as a successful click does; tell: a file
     // that cannot be opened gives the click's message. False when the row's
     // file could not be shown.

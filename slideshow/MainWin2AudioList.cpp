@@ -17,7 +17,8 @@
 #include <QLineEdit>
 
 namespace {
-constexpr int kPlayerWidth = 190;
+// The player's width once a file is loaded: as wide as the page leaves room for.
+constexpr int kPlayerWidth = 175;
 const QString kWholeFile = QStringLiteral("*");
 } // namespace
 
@@ -159,6 +160,17 @@ bool MainWin2::loadAudioRow(int row, bool tell)
             ui::Ui().showMessage(QStringLiteral("error in AudioBox.Celcllick"));
         return false;
     }
+}
+
+void MainWin2::clearAudioPage()
+{
+    fAudioFileName->clear();
+    fAudioDuration->clear();
+    fAudioStart->clear();
+    fAudioTotalLendth->clear();
+    player->setFile(QString());
+    audioLength = 0;
+    setAudioEditPending(false);
 }
 
 // An unsaved edit on the page keeps its row selected (or none, when its row

@@ -101,6 +101,14 @@ QString aboutText()
     return t;
 }
 
+// A one-line label that shows where its text was cut (names of any length).
+QLabel *elidingLabel(Qt::TextElideMode mode, Qt::Alignment vertical = Qt::AlignVCenter)
+{
+    auto *l = new ElidingLabel(mode);
+    l->setAlignment(Qt::AlignLeft | vertical);
+    return l;
+}
+
 // Up to `digits` digits, a point and `decimals` decimals: what the duration and
 // size fields take from the keyboard.
 QValidator *numberValidator(QObject *parent, int digits, int decimals)
@@ -188,8 +196,10 @@ void MainWin2::buildControls()
         StaticTextX[index]->setProperty("Index", index);
     };
     sizeGroup = new QButtonGroup(this);
+    // The size captions reach up to their radio buttons, so "Extra Large
+    // (1024x768)" is not cut with wider fonts.
     const QRect sizeLabels[]
-        = { { 36, 118, 140, 20 }, { 36, 150, 140, 20 }, { 36, 178, 140, 20 }, { 36, 207, 140, 20 } };
+        = { { 36, 118, 152, 20 }, { 36, 150, 152, 20 }, { 36, 178, 152, 20 }, { 36, 207, 152, 20 } };
     const QRect sizeButtons[]
         = { { 192, 118, 100, 20 }, { 192, 151, 100, 20 }, { 192, 178, 100, 20 }, { 192, 207, 81, 19 } };
     for (int i = 0; i < 4; ++i) {
@@ -236,7 +246,8 @@ void MainWin2::buildControls()
     const Container audioPreview = sidePage(0), picturePreview = sidePage(1), logPage = sidePage(2);
 
     staticX(audioPreview, 8, "Audio File Name:", { 597, 234, 100, 20 });
-    fAudioFileName = put(audioPreview, label(QString()), "fAudioFileName", { 597, 255, 191, 20 });
+    fAudioFileName
+        = put(audioPreview, elidingLabel(Qt::ElideMiddle), "fAudioFileName", { 597, 255, 180, 20 });
     MoviePlayer1 = put(audioPreview, new QWidget, "MoviePlayer1", { 602, 298, 175, 26 });
     staticX(audioPreview, 9, "Total Length (in seconds)", { 597, 336, 184, 17 });
     fAudioTotalLendth = put(audioPreview, label(QString()), "fAudioTotalLendth", { 597, 358, 184, 17 });
@@ -254,7 +265,8 @@ void MainWin2::buildControls()
         "PreviewAudioSaveButton", { 705, 608, 69, 20 });
 
     staticX(picturePreview, 13, "File Name", { 594, 236, 72, 15 }, true);
-    fImageFileName = put(picturePreview, label(QString(), true), "fImageFileName", { 657, 236, 117, 14 });
+    fImageFileName = put(
+        picturePreview, elidingLabel(Qt::ElideMiddle, Qt::AlignTop), "fImageFileName", { 657, 236, 117, 14 });
     fImageHeightWidth
         = put(picturePreview, label(QString(), true), "fImageHeightWidth", { 594, 256, 181, 20 });
     fImageCanvas = put(picturePreview, new PictureCanvas, "fImageCanvas", { 593, 292, 150, 150 });
@@ -269,9 +281,11 @@ void MainWin2::buildControls()
     PreviewIMGSaveButton = put(picturePreview, new QPushButton(QStringLiteral("Save")),
         "PreviewIMGSaveButton", { 705, 609, 69, 20 });
 
-    // The log shows one line per message and follows the newest.
+    // The log shows one line per message, wrapped so that all of it can be
+    // read, and follows the newest.
     QueField = put(logPage, new EditSelectAllTextArea, "QueField", { 591, 228, 186, 404 });
-    QueField->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QueField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QueField->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     // ---- Top of the window: toolbar, logo, version, preview/log switch
     NewButton = put(win, bevel(35), "NewButton", { 7, 10, 35, 35 }, L | T);
@@ -298,7 +312,10 @@ void MainWin2::buildControls()
     // ---- Bottom: busy indicator, status line, progress bar, Create
     ChasingArrows1 = put(win, new BusyWheel, "ChasingArrows1", { 20, 655, 32, 32 });
     ChasingArrows1->hide();
-    MsgText = put(win, label(QStringLiteral("...")), "MsgText", { 64, 649, 285, 22 });
+    // The status line reaches up to Create at the smallest window size; a longer
+    // text shows where it was cut (the log keeps it whole).
+    MsgText = put(win, elidingLabel(Qt::ElideRight), "MsgText", { 64, 649, 555, 22 });
+    MsgText->setText(QStringLiteral("..."));
     bar = put(win, new ProgressBar, "bar", { 64, 675, 285, 12 }, L | B);
     bar->hide();
     CreateButton = put(

@@ -17,11 +17,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
 
-// Calls a function when a widget loses the keyboard focus.
+// Calls a function when a widget has lost the keyboard focus. The call waits
+// until the event that moved the focus has been handled: a mouse press that
+// takes the focus reaches its button first, so a handler that hands time to the
+// event loop cannot let the release overtake the press and lose the click.
 class FocusOutNotifier : public QObject {
 public:
     FocusOutNotifier(QWidget *w, std::function<void()> f)
@@ -35,7 +39,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::FocusOut)
-            onFocusOut();
+            QTimer::singleShot(0, this, [this] { onFocusOut(); });
         return false;
     }
 
@@ -112,8 +116,9 @@ void MainWin2::attachListHandlers()
         [this](QPainter &g, const QRect &cell, int row) { WatermarkBox_CellTextPaint(g, cell, row); },
         WatermarkBox));
     WatermarkBox->setDragEnabled(false);
-    connect(WatermarkBox, &QTableWidget::cellClicked, this,
-        [this](int row, int column) { WatermarkBox_CellClick(row, column); });
+    // Clicks and keyboard moves alike go through the click handler.
+    new RowClickGate(
+        *WatermarkBox, [this](int row, int column) { return WatermarkBox_CellClick(row, column); });
 
     // Audio
     new RowClickGate(*AudioBox, [this](int row, int column) { return AudioBox_CellClick(row, column); });
@@ -178,6 +183,11 @@ void MainWin2::FileNewMenu()
     RunGuarded("error in FileNewMenu", [this] {
         AudioBox->DeleteAllRows();
         ImageBox->DeleteAllRows();
+        // The previews showed rows that are gone: nothing of them stays on the
+        // pages to be seen or saved.
+        fImageFileName->clear();
+        setPicturePageUsable(false);
+        clearAudioPage();
     });
 }
 

@@ -99,14 +99,21 @@ void RunListButton(BusyWheel *arrows, QLabel *status, const char *failure, F &&w
 void MainWin2::ImgIndividualButton_Action()
 {
     RunListButton(ChasingArrows1, MsgText, "error in ImgIndividualButton", [this] {
-        const QString path = ui::Ui().openFile(
+        // The dialog lets the user choose several files: each is added in the
+        // order given, as one chosen file is.
+        const QStringList paths = ui::Ui().openFiles(
             QStringLiteral("Select an image file"), FileTypes::DialogFilters(QStringLiteral("any/Image")));
         ChasingArrows1->show();
-        const FolderItem file(path);
-        if (!path.isEmpty() && file.Exists()) {
+        bool added = false;
+        for (const QString &path : paths) {
+            const FolderItem file(path);
+            if (path.isEmpty() || !file.Exists())
+                continue;
             AddFileImage(file);
-            moveImageSelection(ImageBox->ListCount() - 1);
+            added = true;
         }
+        if (added)
+            moveImageSelection(ImageBox->ListCount() - 1);
         return true;
     });
 }

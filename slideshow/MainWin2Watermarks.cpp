@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 void MainWin2::CreateCheckerbox()
 {
@@ -46,7 +47,7 @@ void MainWin2::WatermarkBox_CellTextPaint(QPainter &g, const QRect &cell, int ro
                 DrawableImage(*thumb));
         g.setFont(WatermarkBox->font());
         g.setPen(WatermarkBox->palette().color(QPalette::Text));
-        const int top = watermarklist::kNameBaseline - g.fontMetrics().ascent();
+        const int top = watermarklist::NameTop(side, g.fontMetrics().ascent());
         const int left = watermarklist::NameLeft(width, int(name.size()));
         g.drawText(QRect(left, top, watermarklist::NameWrapWidth(width), std::max(0, cell.height() - top)),
             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, name);
@@ -60,7 +61,11 @@ bool MainWin2::WatermarkBox_CellClick(int row, int)
         if (row < 0 || row >= WatermarkBox->ListCount())
             return;
         WatermarkBox->selectRow(row);
-        // A new setup on the page: a pending edit of the selected picture row.
+        // The selection alone decides the setup of pictures added from now on.
+        // A picture page that holds a row gets the setup as a pending edit of
+        // that row; with no such row there is nothing to edit or save later.
+        if (ImageBox->ListIndex() < 0 || !PreviewIMGSaveButton->isEnabledTo(this))
+            return;
         rowediting::SetExactText(fImageWMsettings, WatermarkBox->CellTag(row, 0).toString());
         CreatePreview();
     });

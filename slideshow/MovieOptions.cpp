@@ -80,12 +80,6 @@ bool movieSideInRange(int pixels)
     return pixels >= kMinMovieSide && pixels <= kMaxMovieSide;
 }
 
-QColor pickerStartColour()
-{
-    const double cyan = 0.35, magenta = 0.9, yellow = 0.6;
-    return QColor::fromRgbF(float(1.0 - cyan), float(1.0 - magenta), float(1.0 - yellow));
-}
-
 std::optional<QString> readFirstLine(const QString &path)
 {
     if (QFileInfo(path).isDir())

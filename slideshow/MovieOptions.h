@@ -1,9 +1,8 @@
 #pragma once
 // The movie options of the main window as plain data: the transition effects,
-// the movie sizes, the start colour of the background picker, the bounds of a
-// movie size, and the reading of the update flag file. No widgets here.
+// the movie sizes, the bounds of a movie size, and the reading of the update
+// flag file. No widgets here.
 
-#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -48,10 +47,6 @@ const SizeChoice &sizeChoice(int index);
 constexpr int kMinMovieSide = 1;
 constexpr int kMaxMovieSide = 8192;
 bool movieSideInRange(int pixels);
-
-// The colour the background picker starts from: cyan 0.35, magenta 0.9,
-// yellow 0.6, that is red 0.65, green 0.1, blue 0.4 of full scale.
-QColor pickerStartColour();
 
 // The first line of a text file whatever its line ending (CR, LF or CR LF),
 // without the line end; empty for an empty file. Nothing when the file cannot

@@ -74,6 +74,11 @@ int NameWrapWidth(int listWidth)
     return listWidth - 25;
 }
 
+int NameTop(int side, int ascent)
+{
+    return std::max(kNameBaseline - ascent, kThumbnailTop + side + 1);
+}
+
 PicturePtr RenderThumbnail(const QString &setupText, const PicturePtr &base)
 {
     if (!base)

@@ -22,6 +22,10 @@ PicturePtr CheckerBox(int listWidth);
 int ThumbnailLeft(int listWidth, int side);
 int NameLeft(int listWidth, int nameLength);
 int NameWrapWidth(int listWidth);
+// The top of the name's first line for a font of that ascent: its baseline at
+// kNameBaseline, moved down where the font's capitals would reach into the
+// thumbnail (the name is drawn in the list's text colour, black on black there).
+int NameTop(int side, int ascent);
 
 // The setup applied to the current design and drawn on the base square (the
 // base stays unmarked). Messages of the setup reader and the renderer are kept

@@ -8,6 +8,12 @@ QAction *MenuItemNamed(const QString &name)
     return bar ? bar->FindItem(name) : nullptr;
 }
 
+void InstallMenuBar(QWidget *window)
+{
+    if (MenuBarBase *bar = App().MenuBar.data())
+        bar->installOn(window);
+}
+
 QAction *FileNew()
 {
     return MenuItemNamed(QStringLiteral("FileNew"));

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // What the application's menu bar offers to code that only knows item names.
 class MenuBarBase : public QObject {
     Q_OBJECT
@@ -15,7 +17,20 @@ public:
     using QObject::QObject;
     // The item of that name (letter case ignored), or nullptr.
     virtual QAction *FindItem(const QString &name) const = 0;
+    // Gives a top-level window its own bar with these menus (see InstallMenuBar).
+    virtual void installOn(QWidget *window) = 0;
 };
+
+// Gives a top-level window the program's menu bar. Each window has a bar of
+// its own, and every bar shows the same menus and items, so File, Edit and
+// Help can be reached from any window. A QMainWindow gets it as its menuBar();
+// another window gets it above its layout, or above its hand-placed children,
+// which move down by the bar's height (a window that places children again
+// later places them inside contentsRect(), which then starts below the bar).
+// The window grows by that height so its content keeps its size. Calling it again changes nothing; before the
+// application has its menu bar (a window made on its own in a test) it does
+// nothing. A window calls it at the end of its constructor.
+void InstallMenuBar(QWidget *window);
 
 // The item of that name in the application's menu bar (App().MenuBar), or nullptr
 // when there is no menu bar or no such item.

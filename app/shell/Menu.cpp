@@ -4,6 +4,7 @@
 #include "app/shell/MenuHandlers.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 
@@ -185,20 +186,97 @@ QAction *Menu::FindItem(const QString &name) const
     return nullptr;
 }
 
-void Menu::installOn(QMainWindow *window)
+bool Menu::carriesMenus(const QMenuBar *bar) const
+{
+    return bar && !menus.empty() && bar->actions().contains(menus.front()->menuAction());
+}
+
+namespace {
+
+const char *const kOwnBarName = "ProgramMenuBar";
+
+// Keeps a bar placed by hand as wide as its window.
+class BarWidthFollower : public QObject {
+public:
+    BarWidthFollower(QWidget *window, QMenuBar *bar)
+        : QObject(bar)
+        , bar(bar)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            bar->resize(static_cast<QWidget *>(watched)->width(), bar->height());
+        return false;
+    }
+
+private:
+    QMenuBar *bar;
+};
+
+// Grows a window by height pixels, its size limits included, so that what it
+// held keeps its size under a new bar.
+void growBy(QWidget *window, int height)
+{
+    if (height <= 0)
+        return;
+    if (window->minimumHeight() > 0)
+        window->setMinimumHeight(window->minimumHeight() + height);
+    if (window->maximumHeight() < QWIDGETSIZE_MAX)
+        window->setMaximumHeight(std::min(QWIDGETSIZE_MAX, window->maximumHeight() + height));
+    window->resize(window->width(), window->height() + height);
+}
+
+} // namespace
+
+void Menu::installOn(QWidget *window)
 {
     if (!window)
         return;
-    QMenuBar *bar = window->menuBar();
-    if (!menus.empty() && bar->actions().contains(menus.front()->menuAction()))
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        QMenuBar *bar = main->menuBar();
+        if (carriesMenus(bar))
+            return;
+        const int heightBefore = bar->isVisible() ? bar->height() : 0;
+        bar->clear();
+        for (const auto &menu : menus)
+            bar->addMenu(menu.get());
+        // The window was laid out for its content alone: grow it by the bar so the
+        // content keeps its designed size instead of being squeezed.
+        const int grow = bar->sizeHint().height() - heightBefore;
+        if (grow > 0 && main->centralWidget())
+            main->resize(main->width(), main->height() + grow);
         return;
-    const int heightBefore = bar->isVisible() ? bar->height() : 0;
-    bar->clear();
+    }
+    if (carriesMenus(window->findChild<QMenuBar *>(QLatin1String(kOwnBarName), Qt::FindDirectChildrenOnly)))
+        return;
+    auto *bar = new QMenuBar(window);
+    bar->setObjectName(QLatin1String(kOwnBarName));
     for (const auto &menu : menus)
         bar->addMenu(menu.get());
-    // The window was laid out for its content alone: grow it by the bar so the
-    // content keeps its designed size instead of being squeezed.
-    const int grow = bar->sizeHint().height() - heightBefore;
-    if (grow > 0 && window->centralWidget())
-        window->resize(window->width(), window->height() + grow);
+    const int height = bar->sizeHint().height();
+    if (QLayout *layout = window->layout()) {
+        layout->setMenuBar(bar);
+        // The layout counts the bar in the window's minimum size; a window of
+        // fixed size is made taller by hand.
+        if (window->minimumHeight() == window->maximumHeight())
+            growBy(window, height);
+        else
+            window->resize(window->width(), window->height() + height);
+    } else {
+        // Children placed by hand move down under the bar, and the window's
+        // content area (contentsRect) starts below it for code that places
+        // children later from the window's size.
+        window->setContentsMargins(0, height, 0, 0);
+        for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != bar && !child->isWindow())
+                child->move(child->x(), child->y() + height);
+        bar->setGeometry(0, 0, window->width(), height);
+        new BarWidthFollower(window, bar);
+        growBy(window, height);
+    }
+    bar->show();
 }

@@ -2,8 +2,8 @@
 // The program's menu bar: File, Edit, the maker's menu and Help. Items are
 // QActions named after the menu items (objectName); choosing one runs the
 // handler bound to that name (MenuHandlers). Qt gives each top-level window its
-// own QMenuBar, so the one Menu is installed into the main window's bar (and
-// again into a new main window when the old one was closed).
+// own QMenuBar: the one Menu's menus are put into the bar of every window that
+// asks for them (InstallMenuBar), a new main window included.
 
 #include "app/core/MenuItems.h"
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class QMainWindow;
+class QMenuBar;
 
 class Menu : public MenuBarBase {
     Q_OBJECT
@@ -37,14 +37,15 @@ public:
     // Every item, title items and separators included, in bar order.
     QList<QAction *> AllItems() const;
 
-    // Puts the menus into the window's menu bar unless they are there already.
-    void installOn(QMainWindow *window);
+    // Puts the menus into the window's own menu bar unless they are there already.
+    void installOn(QWidget *window) override;
 
 private:
     QMenu *addTitle(const QString &name, const QString &text);
     QAction *addItem(const QString &menuName, const QString &name, const QString &text,
         const QString &shortcut, bool autoEnable);
     QAction *addSeparator(const QString &menuName, const QString &name, bool autoEnable);
+    bool carriesMenus(const QMenuBar *bar) const;
 
     std::vector<std::unique_ptr<QMenu>> menus;
 };

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -227,6 +228,82 @@ private slots:
         QCOMPARE(fresh->menuBar()->actions().size(), 4);
         QCOMPARE(fresh->menuBar()->actions().first()->objectName(), QStringLiteral("UntitledMenu5"));
         QVERIFY(ui->messages.isEmpty());
+    }
+
+    void everyWindowCarriesTheMenus()
+    {
+        auto titles = [](const QMenuBar *bar) {
+            QStringList out;
+            for (QAction *a : bar ? bar->actions() : QList<QAction *> {})
+                out << a->text();
+            return out;
+        };
+        const QStringList expected { "File", "Edit", "Tesk Design", "Help" };
+        QList<QPointer<QWidget>> windows { HelpWin::instance(), FeedbackWin::instance(),
+            UpdateProjectWin::instance() };
+        for (QWidget *window : windows) {
+            QCOMPARE(titles(window->findChild<QMenuBar *>()), expected);
+            const int barHeight = window->findChild<QMenuBar *>()->height();
+            for (QWidget *child : window->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (!qobject_cast<QMenuBar *>(child) && child->isVisibleTo(window))
+                    QVERIFY2(child->geometry().bottom() >= barHeight, qPrintable(child->objectName()));
+            InstallMenuBar(window); // a second call adds nothing
+            QCOMPARE(window->findChildren<QMenuBar *>().size(), 1);
+        }
+        // With the main window closed, another window's File menu makes a new one.
+        QPointer<MainWin2> old = MainWin2::instance();
+        QVERIFY(old->close());
+        flushDeletes();
+        QVERIFY(!MainWin2::existing());
+        QMenuBar *helpBar = windows[0]->findChild<QMenuBar *>();
+        QAction *fileNew = nullptr;
+        for (QAction *item : helpBar->actions().first()->menu()->actions())
+            if (item->objectName() == QLatin1String("FileNew"))
+                fileNew = item;
+        QVERIFY(fileNew && fileNew->isEnabled());
+        fileNew->trigger();
+        QVERIFY(MainWin2::existing() && MainWin2::existing()->isVisible());
+        QVERIFY(ui->messages.isEmpty());
+        for (QWidget *window : windows)
+            window->close();
+        flushDeletes();
+    }
+
+    void barOnWindowsOfEachKind()
+    {
+        // Laid out: the content keeps its size under the bar.
+        QWidget laidOut;
+        auto *layout = new QVBoxLayout(&laidOut);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *content = new QWidget;
+        content->setMinimumSize(200, 100);
+        layout->addWidget(content);
+        laidOut.resize(200, 100);
+        InstallMenuBar(&laidOut);
+        laidOut.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&laidOut));
+        QMenuBar *bar = laidOut.findChild<QMenuBar *>();
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(content->geometry(), QRect(0, bar->height(), 200, 100));
+
+        // Placed by hand, fixed size: children move under the bar, the window
+        // grows, and the bar follows the window's width.
+        QWidget byHand;
+        auto *label = new QLabel("here", &byHand);
+        label->setGeometry(10, 10, 50, 20);
+        byHand.setFixedSize(300, 150);
+        InstallMenuBar(&byHand);
+        bar = byHand.findChild<QMenuBar *>();
+        QVERIFY(bar);
+        const int h = bar->height();
+        QVERIFY(h > 0);
+        QCOMPARE(label->geometry(), QRect(10, 10 + h, 50, 20));
+        QCOMPARE(byHand.size(), QSize(300, 150 + h));
+        QCOMPARE(bar->geometry(), QRect(0, 0, 300, h));
+        byHand.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&byHand));
+        byHand.setFixedSize(400, 150 + h);
+        QTRY_COMPARE(bar->width(), 400);
     }
 
     void enablingWithMissingItem()

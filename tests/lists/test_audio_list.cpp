@@ -240,7 +240,10 @@ void TestAudioList::rowClickAndUseCurrent()
     QCOMPARE(w->fAudioStart->text(), QStringLiteral("*"));
     QCOMPARE(w->fAudioTotalLendth->text(), QStringLiteral("2"));
     QCOMPARE(player()->file, sounds.filePath("s1.wav"));
-    QCOMPARE(w->MoviePlayer1->width(), 190);
+    // The player stays inside the side pane, its slider included.
+    const QRect playerRect(
+        w->MoviePlayer1->mapTo(w->LogPreviewPagePanel1, QPoint()), w->MoviePlayer1->size());
+    QVERIFY(QRect(QPoint(), w->LogPreviewPagePanel1->size()).contains(playerRect));
     QVERIFY(!w->PreviewAudioISDirty && !w->isWindowModified());
 
     FakePlayer::nextPosition = 0.5;

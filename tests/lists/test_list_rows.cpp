@@ -7,6 +7,7 @@
 #include "slideshow/ListRows.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,9 @@ private slots:
     void clickGate();
     void keysGoThroughGate();
     void dropTarget();
+    void columnWidths_data();
+    void columnWidths();
+    void headingsFitAtSmallWidth();
 
 private:
     static void fillRows(ListBox &list, int n)
@@ -169,6 +173,53 @@ void TestListRows::dropTarget()
     QCOMPARE(reorder.dropTarget(r1.bottom() - 1), 2);
     QCOMPARE(reorder.dropTarget(list.viewport()->height() - 2), 3);
     QVERIFY(list.dragEnabled());
+}
+
+void TestListRows::columnWidths_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QList<int>>("shares");
+    QTest::addColumn<QList<int>>("minimums");
+    QTest::addColumn<QList<int>>("widths");
+    // The picture list: 30 %, 35 %, 35 % and a column never seen.
+    QTest::newRow("room for all") << 400 << QList<int> { 30, 35, 35, 0 } << QList<int> { 100, 90, 90, 50 }
+                                  << QList<int> { 120, 140, 140, 0 };
+    QTest::newRow("first heading widened") << 309 << QList<int> { 30, 35, 35, 0 }
+                                           << QList<int> { 112, 95, 95, 50 } << QList<int> { 112, 98, 99, 0 };
+    QTest::newRow("a widened column pushes another to its minimum")
+        << 300 << QList<int> { 20, 40, 40 } << QList<int> { 150, 40, 100 } << QList<int> { 150, 50, 100 };
+    QTest::newRow("headings do not fit: shares decide")
+        << 200 << QList<int> { 30, 35, 35 } << QList<int> { 112, 95, 95 } << QList<int> { 60, 70, 70 };
+    QTest::newRow("no minimums") << 100 << QList<int> { 50, 25, 25 } << QList<int> {}
+                                 << QList<int> { 50, 25, 25 };
+}
+
+void TestListRows::columnWidths()
+{
+    QFETCH(int, total);
+    QFETCH(QList<int>, shares);
+    QFETCH(QList<int>, minimums);
+    QTEST(ColumnWidths(total, shares, minimums), "widths");
+}
+
+void TestListRows::headingsFitAtSmallWidth()
+{
+    ListBox list({ "Image File Name", "Description1", "Description2", "WMsettings" });
+    list.setColumnPercentages({ 30, 35, 35 });
+    QFont f = list.font();
+    f.setPixelSize(12);
+    list.setFont(f);
+    list.resize(311, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    int sum = 0;
+    for (int c = 0; c < 3; ++c) {
+        QVERIFY2(list.columnWidth(c) >= list.horizontalHeader()->sectionSizeHint(c),
+            qPrintable(QString::number(c)));
+        sum += list.columnWidth(c);
+    }
+    QCOMPARE(sum, list.viewport()->width());
+    QVERIFY(list.isColumnHidden(3));
 }
 
 QTEST_MAIN(TestListRows)

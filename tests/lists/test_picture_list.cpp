@@ -43,11 +43,14 @@ private slots:
     void pageSaveAndCancel();
     void watermarkRowsAndPainting();
     void watermarkClickIsPendingEdit();
+    void noPhantomEdits();
+    void watermarkKeysActAsClicks();
     void preview();
     void previewUpright();
     void settingsFileRoundTrip();
     void settingsFileDialogs();
     void settingsFileRefusesRowsItCannotHold();
+    void fileNewClearsPreviews();
 
 private:
     std::unique_ptr<WindowFixture> fx;
@@ -210,7 +213,7 @@ void TestPictureList::buttonsSelectRows()
     QCOMPARE(w->ImageBox->ListIndex(), 0); // the first row of the whole list
     QVERIFY(w->fImageCanvas->backdrop()); // and its preview
 
-    ui().openFileAnswers.enqueue(more.filePath("m.png"));
+    ui().openFilesAnswers.enqueue({ more.filePath("m.png") });
     w->ImgIndividualButton->click();
     QCOMPARE(w->ImageBox->ListIndex(), 3);
     QCOMPARE(ui().dialogTitles.last(), QStringLiteral("Select an image file"));
@@ -218,15 +221,29 @@ void TestPictureList::buttonsSelectRows()
     // Not a picture: no row, the last row is selected all the same.
     fixtures::writeText(more.filePath("t.txt"), "text");
     w->ImageBox->selectRow(0);
-    ui().openFileAnswers.enqueue(more.filePath("t.txt"));
+    ui().openFilesAnswers.enqueue({ more.filePath("t.txt") });
     w->ImgIndividualButton->click();
     QCOMPARE(w->ImageBox->ListCount(), 4);
     QCOMPARE(w->ImageBox->ListIndex(), 3);
 
+    // Several files chosen at once: each is added, in the order chosen, and
+    // the last row is selected; a file that has gone is left out.
+    fixtures::writeImage(more.filePath("n.png"), 30, 30, Qt::green);
+    ui().openFilesAnswers.enqueue({ more.filePath("n.png"), more.filePath("gone.png"), more.filePath("t.txt"),
+        more.filePath("m.png") });
+    w->ImgIndividualButton->click();
+    QCOMPARE(column(0).mid(4), (QStringList { "n.png", "m.png" }));
+    QCOMPARE(w->ImageBox->ListIndex(), 5);
+    QCOMPARE(w->fImageFileName->text(), QStringLiteral("m.png"));
+    ui().openFilesAnswers.enqueue({ more.filePath("gone.png") });
+    w->ImgIndividualButton->click();
+    QCOMPARE(w->ImageBox->ListCount(), 6);
+    QCOMPARE(w->ImageBox->ListIndex(), 5);
+
     // Cancelled dialogs add nothing.
     w->ImgIndividualButton->click();
     w->ImgFolderButton->click();
-    QCOMPARE(w->ImageBox->ListCount(), 4);
+    QCOMPARE(w->ImageBox->ListCount(), 6);
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(w->MsgText->text(), QString());
     QVERIFY(ui().messages.isEmpty());
@@ -280,7 +297,7 @@ void TestPictureList::selectionMovesWithPage()
     QDir().mkpath(more.path());
     fixtures::writeImage(more.filePath("m.png"), 30, 20, Qt::blue);
     if (operation == "file") {
-        ui().openFileAnswers.enqueue(more.filePath("m.png"));
+        ui().openFilesAnswers.enqueue({ more.filePath("m.png") });
         w->ImgIndividualButton->click();
     } else if (operation == "folder") {
         ui().folderAnswers.enqueue(more.path());
@@ -551,7 +568,7 @@ void TestPictureList::pageSaveAndCancel()
     w->fImageDesc2->setFocus();
     w->fImageDesc2->setText("Shown at once");
     w->fImageDesc1->setFocus();
-    QVERIFY(w->fImageCanvas->backdrop() != shown);
+    QTRY_VERIFY(w->fImageCanvas->backdrop() != shown);
     QCOMPARE(WaterVars.W2Text, QStringLiteral("Shown at once"));
     QCOMPARE(w->ImageBox->Cell(1, 2), QStringLiteral("two"));
 }
@@ -583,6 +600,8 @@ void TestPictureList::watermarkRowsAndPainting()
     QCOMPARE(watermarklist::NameLeft(156, 12), 18);
     QCOMPARE(watermarklist::NameLeft(156, 14), 10);
     QCOMPARE(watermarklist::NameWrapWidth(156), 131);
+    QCOMPARE(watermarklist::NameTop(116, 2), 123); // baseline 125
+    QCOMPARE(watermarklist::NameTop(116, 11), 122); // clear of the thumbnail
     const PicturePtr base = watermarklist::CheckerBox(156);
     QCOMPARE(base->Width(), 116);
     QCOMPARE(base->image.pixelColor(50, 50), QColor(Qt::black));
@@ -608,6 +627,83 @@ void TestPictureList::watermarkClickIsPendingEdit()
     WindowFixture::clickRow(w->ImageBox, 1);
     QCOMPARE(w->ImageBox->Cell(0, 3), WaterVars.SavedSetupListText[1]);
     QCOMPARE(w->WatermarkBox->ListIndex(), 0); // row 1 still carries setup "a"
+}
+
+// Nothing the user did not edit is ever asked about, and a Save click saves
+// what the fields show even while a description still has the focus.
+void TestPictureList::noPhantomEdits()
+{
+    if (!testtools::have("exiftool"))
+        QSKIP("exiftool missing");
+    fixtures::saveSetup("a", "One");
+    fixtures::saveSetup("b", "Two");
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    // A camera picture: reading its tags hands time to the event loop.
+    const QString path = picture("camera.jpg");
+    QVERIFY(testtools::run("exiftool",
+        { "-q", "-overwrite_original", "-Make=Maker", "-Model=Camera", "-Artist=Someone", "-Orientation#=1",
+            path })
+                .ok());
+    w->AddFileImage(FolderItem(path));
+    w->AddFileImage(FolderItem(path));
+    w->ImageBox->clearSelection();
+    QCOMPARE(w->ImageBox->ListIndex(), -1);
+
+    // A watermark row clicked with no picture row selected: nothing pending.
+    WindowFixture::clickRow(w->WatermarkBox, 1);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 1);
+    QVERIFY(!w->PreviewIMGISDirty && !w->isWindowModified());
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QVERIFY(ui().prompts.isEmpty());
+    QCOMPARE(w->ImageBox->ListIndex(), 0);
+
+    // Typing into a description, then pressing Save with the mouse while the
+    // field has the focus; the release is already waiting when the press comes,
+    // as when the window system hands both over at once.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->fImageDesc1->setFocus();
+    QTRY_VERIFY(w->fImageDesc1->hasFocus());
+    QTest::keyClicks(w->fImageDesc1, "typed");
+    QVERIFY(w->PreviewIMGISDirty);
+    const QPointF at = w->PreviewIMGSaveButton->mapTo(w, w->PreviewIMGSaveButton->rect().center());
+    const QPointF global = w->mapToGlobal(at);
+    QCoreApplication::postEvent(w->windowHandle(),
+        new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {}));
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(w->windowHandle(), &press);
+    QTRY_COMPARE(w->ImageBox->Cell(0, 1), QStringLiteral("typed"));
+    QTRY_VERIFY(!w->PreviewIMGISDirty);
+    QVERIFY(!w->PreviewIMGSaveButton->isDown());
+    WindowFixture::clickRow(w->ImageBox, 1);
+    QVERIFY(ui().prompts.isEmpty());
+    QVERIFY(ui().messages.isEmpty());
+}
+
+// A keyboard move in the watermark list is a click on the row it reaches.
+void TestPictureList::watermarkKeysActAsClicks()
+{
+    fixtures::saveSetup("a", "One");
+    fixtures::saveSetup("b", "Two");
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    addRows(1);
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QVERIFY(!w->PreviewIMGISDirty);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_Down);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 1);
+    QCOMPARE(rowediting::ExactText(w->fImageWMsettings), WaterVars.SavedSetupListText[1]);
+    QVERIFY(w->PreviewIMGISDirty);
+    w->AddFileImage(FolderItem(picture("later.png")));
+    QCOMPARE(w->ImageBox->Cell(1, 3), WaterVars.SavedSetupListText[1]);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_Home);
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QCOMPARE(rowediting::ExactText(w->fImageWMsettings), WaterVars.SavedSetupListText[0]);
+    QTest::keyClick(w->WatermarkBox, Qt::Key_B); // typing to search moves nothing
+    QCOMPARE(w->WatermarkBox->ListIndex(), 0);
+    QVERIFY(ui().messages.isEmpty());
 }
 
 void TestPictureList::preview()
@@ -767,6 +863,41 @@ void TestPictureList::settingsFileRefusesRowsItCannotHold()
     QCOMPARE(f.readAll(), QByteArray("old content\n"));
     QVERIFY(w->ChasingArrows1->isHidden());
     ui().saveFileAnswers.clear();
+}
+
+void TestPictureList::fileNewClearsPreviews()
+{
+    w = fx->open();
+    w->TabPanel1->setValue(2);
+    addRows(1);
+    WindowFixture::clickRow(w->ImageBox, 0);
+    QVERIFY(w->fImageCanvas->backdrop());
+    w->fImageDesc2->setText("pending");
+    const QString song = QDir(pics).filePath("song.wav");
+    QVERIFY(fixtures::writeWav(song, 1));
+    w->AddFileAudio(FolderItem(song));
+    WindowFixture::clickRow(w->AudioBox, 0);
+    QCOMPARE(w->fAudioDuration->text(), QStringLiteral("*"));
+    QVERIFY(w->audioPlayer()->hasMovie());
+    w->ShowDurationText->setText("7");
+
+    w->NewButton->click();
+    QCOMPARE(w->ImageBox->ListCount() + w->AudioBox->ListCount(), 0);
+    QVERIFY(!w->fImageCanvas->backdrop());
+    for (const QString &text :
+        { w->fImageFileName->text(), w->fImageHeightWidth->text(), w->fImageDesc1->text(),
+            w->fImageDesc2->text(), rowediting::ExactText(w->fImageWMsettings), w->fAudioFileName->text(),
+            w->fAudioDuration->text(), w->fAudioStart->text(), w->fAudioTotalLendth->text() })
+        QCOMPARE(text, QString());
+    QVERIFY(!w->audioPlayer()->hasMovie());
+    QVERIFY(!w->PreviewIMGISDirty && !w->PreviewAudioISDirty && !w->isWindowModified());
+    QCOMPARE(w->ShowDurationText->text(), QStringLiteral("7")); // the options stay
+    // The next picture added by button is shown again.
+    ui().openFilesAnswers.enqueue({ picture("next.png") });
+    w->ImgIndividualButton->click();
+    QCOMPARE(w->fImageFileName->text(), QStringLiteral("next.png"));
+    QVERIFY(w->fImageCanvas->backdrop() && w->fImageDesc1->isEnabled());
+    QVERIFY(ui().messages.isEmpty() && ui().prompts.isEmpty());
 }
 
 QTEST_MAIN(TestPictureList)

@@ -178,6 +178,8 @@ void TestMainWin::backgroundColour()
     w->BackGroundButtonButton->click();
     QCOMPARE(w->BackgroundColorBox->FillColor(), QColor(10, 20, 30));
     QCOMPARE((*scripted)->dialogTitles.size(), 2);
+    // Each opening starts from the colour in use.
+    QCOMPARE((*scripted)->colorInitials, (QList<QColor> { Qt::black, QColor(10, 20, 30) }));
 }
 
 void TestMainWin::tabsAndSidePane()

@@ -152,10 +152,6 @@ void TestSlideshowCore::effectTable()
     QCOMPARE(lookupEffectDescription(10), QStringLiteral("IrisT"));
     QCOMPARE(lookupEffectDescription(14), QStringLiteral("Wipe"));
     QCOMPARE(lookupEffectDescription(-1), QStringLiteral("Wipe"));
-    const QColor start = pickerStartColour();
-    QCOMPARE(start.red(), 166);
-    QCOMPARE(start.green(), 26);
-    QCOMPARE(start.blue(), 102);
     QVERIFY(movieSideInRange(1) && movieSideInRange(8192));
     QVERIFY(!movieSideInRange(0) && !movieSideInRange(8193) && !movieSideInRange(-800));
 }
