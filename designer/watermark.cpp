@@ -1,25 +1,102 @@
+// The designer window as a whole: reaching it, opening it, Save and Cancel,
+// the close key and resizing.
+
 #include "designer/watermark.h"
+
+#include "designer/FormControls.h"
+#include "platform/ui/TextNum.h"
+#include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccess.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QShortcut>
+#include <QStackedWidget>
+
+namespace {
+QPointer<watermark> current;
+// A resize is rendered once the window has kept its size this long.
+constexpr int kResizeSettleMs = 150;
+}
 
 watermark *watermark::instance()
 {
-    static QPointer<watermark> window;
-    return singleWindow(window);
+    return singleWindow(current);
 }
 
-// The designer is not built yet: say so instead of showing an empty window.
+watermark *watermark::existing()
+{
+    return current.data();
+}
+
 watermark::watermark()
 {
-    setWindowTitle(QStringLiteral("Watermark"));
-    auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QStringLiteral("The watermark designer is not available in this version of Trelvane. "
-                                            "Saved setups in the \"watermark\" folder beside the program are "
-                                            "listed in the main window."),
-                             this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    resize(420, 140);
+    CreateControls();
+    handledSize = size();
+    resizeSettle.setSingleShot(true);
+    resizeSettle.setInterval(kResizeSettleMs);
+    connect(&resizeSettle, &QTimer::timeout, this, &watermark::Event_Resized);
+    for (const char *keys : { "Ctrl+W", "Ctrl+Shift+W" }) {
+        auto *shortcut = new QShortcut(QKeySequence(QLatin1String(keys)), this);
+        connect(shortcut, &QShortcut::activated, this, [this] { Event_KeyDown(QStringLiteral("w"), true); });
+    }
+    RunOpenHandlers();
+    Event_Open();
+}
+
+watermark::~watermark() = default;
+
+void watermark::Event_Open()
+{
+    WindowOpening = true;
+    LoadControls();
+    PagePanel1->setCurrentIndex(1);
+    WindowOpening = false;
+}
+
+bool watermark::Event_KeyDown(const QString &key, bool commandDown)
+{
+    if (commandDown && key.compare(QLatin1String("w"), Qt::CaseInsensitive) == 0)
+        close();
+    return false;
+}
+
+void watermark::SaveButton1_Action()
+{
+    // A failed copy keeps the window open, so the user's changes are not lost.
+    if (SaveAllControls())
+        close();
+}
+
+void watermark::CancelButton1_Action()
+{
+    try {
+        close();
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in watermark cancelButton"));
+    }
+}
+
+void watermark::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    anchors->apply(size());
+    if (size() != handledSize)
+        resizeSettle.start();
+}
+
+void watermark::Event_Resized()
+{
+    try {
+        handledSize = size();
+        const int w = width() - 200;
+        const int h = height() - 280;
+        Canvas1->setGeometry(100, 235, w, h);
+        PicturePtr blank = NewPicture(w, h, Rectangle3->FillColor());
+        TempPic = blank;
+        Canvas1->setBackdrop(blank);
+        CanvasX->setText(Str(w));
+        CanvasY->setText(Str(h));
+        updatecanvas();
+    } catch (...) {
+        ui::Ui().showMessage(QStringLiteral("Error in watermark resized"));
+    }
 }
