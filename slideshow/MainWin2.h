@@ -39,6 +39,8 @@ class TabPanel;
 // contextual edit menu.
 using EditSelectAllField = QLineEdit;
 
+struct FrameSettings;
+
 class MainWin2 : public QMainWindow {
     Q_OBJECT
 public:
@@ -80,6 +82,8 @@ public:
 
     // ---- Movie making
     void run();
+    // The movie size and background a frame is made for, as the controls hold them.
+    FrameSettings frameSettings() const;
     FolderItem MakeCopy(const FolderItem &pictureFile, const QString &setupText, const QString &description1,
         const QString &description2);
     PicturePtr ScalePicture(const PicturePtr &picture, int n);

@@ -13,12 +13,14 @@ namespace {
 // Room for a 100-megapixel photo at 32 bits per pixel and then some.
 constexpr int kAllocationLimitMB = 1024;
 
-QImage readWith(const QString &path, const QByteArray &format = QByteArray())
+QImage readWith(const QString &path, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
 {
     QImageReader::setAllocationLimit(kAllocationLimitMB);
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(true);
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
     QImage img;
     if (!reader.read(&img))
         return QImage();
@@ -126,6 +128,37 @@ PicturePtr OpenPictureChain(const QString &path)
     if (auto png = OpenAsPNGKit(path, 0.0); png && png->Pict)
         return png->Pict;
     return nullptr;
+}
+
+QSize JpegDecodeSize(const QSize &full, int longerSide)
+{
+    if (full.isEmpty() || longerSide <= 0)
+        return full;
+    const int longer = std::max(full.width(), full.height());
+    int denom = 1;
+    while (denom < 8 && longer / (denom * 2) >= longerSide)
+        denom *= 2;
+    // The decoder's own rounding: a partial block still gives a pixel.
+    return QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom);
+}
+
+PicturePtr OpenPictureChainForSize(const QString &path, int longerSide, QSize *fullSize)
+{
+    PicturePtr p;
+    QSize full;
+    if (formatOf(path) == "jpeg") {
+        full = QImageReader(path, "jpeg").size();
+        const QSize decode = JpegDecodeSize(full, longerSide);
+        if (full.isValid() && decode != full)
+            p = wrap(readWith(path, "jpeg", decode));
+    }
+    if (!p) {
+        p = OpenPictureChain(path);
+        full = p ? p->image.size() : QSize();
+    }
+    if (fullSize)
+        *fullSize = full;
+    return p;
 }
 
 PicturePtr Rotate90Kit(const PicturePtr &pic)
