@@ -123,7 +123,7 @@ void MainWin2::Timer1_Action()
             line = *first;
         }
         if (movieoptions::updatePromptWanted(line))
-            UpdateProjectWin::instance()->show();
+            CheckUpdateWin::instance()->show();
     });
 }
 

@@ -3,6 +3,8 @@
 #include "app/core/MenuItems.h"
 #include "app/shell/Menu.h"
 #include "info/InfoWindows.h"
+#include "info/WebLinks.h"
+#include "info/WindowTools.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/MainWin2.h"
 
@@ -27,7 +29,7 @@ QList<QPair<QString, MenuHandler>> &handlers()
 
 void openPage(const QString &page)
 {
-    ui::Ui().openUrl(kMakerSite + page);
+    info::OpenWebPage(kMakerSite + page);
 }
 
 template <class W> void showWindow(W *window)
@@ -142,8 +144,8 @@ bool HelpCheckforupdates_Action()
 {
     UpdateProjectWin *window = UpdateProjectWin::instance();
     showWindow(window);
-    // Starts the query at once, as pushing the window's button would.
-    window->PushButton1_Action();
+    // The window's hidden button sends the query at once.
+    info::pushButtonNamed(window, QStringLiteral("PushButton1"));
     return false;
 }
 

@@ -574,4 +574,10 @@ void MovieEncoder::abort()
     d->headerWritten = false;
 }
 
+bool EncodersAvailable(const EncoderOptions &options)
+{
+    return avcodec_find_encoder_by_name(options.videoCodec.toUtf8().constData())
+        && avcodec_find_encoder_by_name(options.soundCodec.toUtf8().constData());
+}
+
 } // namespace media

@@ -90,6 +90,10 @@ struct EncoderOptions {
     bool sixteenBit = false; // prefer 16-bit samples when the sound codec takes them
 };
 
+// Whether this build's codec library has the video and sound encoders of the
+// options: the movie engine can make movies.
+bool EncodersAvailable(const EncoderOptions &options = {});
+
 // Fills `count` samples of each channel plane (float, -1..1, sampleRate, channels)
 // with the next stretch of the movie's sound. False on a read failure.
 using SoundSource = std::function<bool(float *const *planes, int count)>;

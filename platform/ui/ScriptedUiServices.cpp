@@ -47,6 +47,8 @@ std::optional<QColor> ScriptedUiServices::selectColor(const QColor &, const QStr
 
 bool ScriptedUiServices::openUrl(const QString &url)
 {
+    if (!browserWorks)
+        return false;
     openedUrls << url;
     return true;
 }

@@ -29,6 +29,7 @@ public:
     QDateTime clock;            // invalid: the real clock
     QString appFolder;          // empty: a private temporary folder
     QString tempFolder;         // empty: a private temporary folder
+    bool browserWorks = true;   // false: openUrl fails, as when no browser can be started
 
     void showMessage(const QString &text) override;
     PromptAnswer prompt(const PromptSpec &spec) override;

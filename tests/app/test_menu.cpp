@@ -8,6 +8,8 @@
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/Startup.h"
 #include "info/InfoWindows.h"
+#include "info/ServerSettings.h"
+#include "info/WebLinks.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/MainWin2.h"
 
@@ -170,6 +172,13 @@ private slots:
         QCOMPARE(ui->openedUrls,
             (QStringList {
                 shell::kMakerSite, shell::kMakerSite + "support.html", shell::kMakerSite + "index.html" }));
+        QVERIFY(ui->messages.isEmpty());
+        // Without a browser the user is told, not left waiting.
+        ui->browserWorks = false;
+        MenuItemNamed("TeskHome")->trigger();
+        ui->browserWorks = true;
+        QCOMPARE(ui->messages, QStringList { info::kNoBrowser });
+        ui->messages.clear();
     }
 
     void informationWindows()
@@ -188,7 +197,10 @@ private slots:
         MenuItemNamed("HelpSubmitaBug")->trigger();
         MenuItemNamed("HelpSendComment")->trigger();
         QCOMPARE(FeedbackWin::instance(), feedback);
-        QVERIFY(ui->messages.isEmpty());
+        // The update query was started at once: without server settings in this
+        // application folder it says so instead of sending.
+        QCOMPARE(ui->messages, QStringList { info::ServerSettingsProblemMessage() });
+        ui->messages.clear();
         for (QWidget *w : std::initializer_list<QWidget *> {
                  About::instance(), HelpWin::instance(), UpdateProjectWin::instance(), feedback })
             w->close();

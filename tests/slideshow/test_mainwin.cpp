@@ -46,7 +46,7 @@ private:
     bool updateWindowShown() const
     {
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (qobject_cast<UpdateProjectWin *>(t) && t->isVisible())
+            if (qobject_cast<CheckUpdateWin *>(t) && t->isVisible())
                 return true;
         return false;
     }
@@ -64,7 +64,7 @@ void TestMainWin::cleanup()
 {
     delete MainWin2::existing();
     for (QWidget *t : QApplication::topLevelWidgets())
-        if (qobject_cast<UpdateProjectWin *>(t))
+        if (qobject_cast<CheckUpdateWin *>(t))
             t->close();
     scripted.reset();
 }

@@ -1,0 +1,21 @@
+#include "info/AutoUpdateFile.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace info {
+
+const QString kAutoUpdateFileName = QStringLiteral("AutoUpdate");
+const QString kAutoUpdateNotWritten = QStringLiteral(
+    "Trelvane could not remember this choice: the file \"AutoUpdate\" could not be written in the "
+    "program's folder. You will be asked again at the next start.");
+
+bool WriteAutoUpdateFile(const QString &applicationFolder)
+{
+    QSaveFile file(QDir(applicationFolder).filePath(kAutoUpdateFileName));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write("0\n") == 2 && file.commit();
+}
+
+} // namespace info
