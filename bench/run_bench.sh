@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Slideshow benchmark: our pipeline against ffmpeg's xfade and MLT's melt, side by
-# side and interleaved, three repetitions each; then ours with 200 pictures to show
-# that memory stays flat. Inputs are generated once and cached in bench/out/.
+# side and interleaved, three repetitions each, with x264 alone on our movie's
+# frames as the floor; then ours with 200 pictures to show that memory stays flat.
+# Inputs are generated once and cached in bench/out/.
 #
-#   bash bench/run_bench.sh            (after scripts/build.sh)
+#   bash bench/run_bench.sh            Create pressed in the main window (offscreen):
+#                                      frames with a watermark, assembly, sound, flatten
+#   bash bench/run_bench.sh --engine   the media engine alone on unwatermarked frames
+#                                      and a movie model built directly
+# (after scripts/build.sh; bash scripts/install-deps.sh --bench adds melt and time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -11,8 +16,11 @@ OUT=$ROOT/bench/out
 IN=$OUT/inputs
 RUNS=${RUNS:-3}
 N=20
+MODE=app
+[ "${1:-}" = "--engine" ] && MODE=engine
 BENCH=$ROOT/build/bench/flatten_bench
-[ -x "$BENCH" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
+CREATE=$ROOT/build/bench/create_bench
+[ -x "$BENCH" ] && [ -x "$CREATE" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
 mkdir -p "$IN" "$OUT/runs"
 
 # --- inputs (cached) ---
@@ -53,8 +61,15 @@ run_timed() { # name run -> runs/name.run.{time,mov,log}
 }
 
 ours() { # run count
-    run_timed ours$2 "$1" "$BENCH" --out "$OUT/runs/ours$2.$1.mov" --work "$OUT/work" --size 1920x1080 \
-        --show 3 --fade 1 --count "$2" --sound "$IN/a.mp3" --sound "$IN/b.flac" "${PHOTOS[@]}"
+    if [ "$MODE" = engine ]; then
+        run_timed ours$2 "$1" "$BENCH" --out "$OUT/runs/ours$2.$1.mov" --work "$OUT/work" --size 1920x1080 \
+            --show 3 --fade 1 --count "$2" --sound "$IN/a.mp3" --sound "$IN/b.flac" "${PHOTOS[@]}"
+        return
+    fi
+    local list=() k
+    for k in $(seq 0 $(($2 - 1))); do list+=("${PHOTOS[$((k % ${#PHOTOS[@]}))]}"); done
+    run_timed ours$2 "$1" "$CREATE" --out "$OUT/runs/ours$2.$1.mov" --size 1920x1080 --show 3 --fade 1 \
+        --sound "$IN/a.mp3" --sound "$IN/b.flac" "${list[@]}"
 }
 
 xfade() { # run
@@ -95,12 +110,13 @@ floor_run() { # run: x264 alone on exactly our frames (read uncompressed), same 
         -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -f null -
 }
 
-echo "x264 floor input (our frames, uncompressed; not timed)"
-[ -s "$OUT/runs/floor_input.nut" ] || "$BENCH" --floor-input "$OUT/runs/floor_input.nut" --out /dev/null \
-    --work "$OUT/work" --size 1920x1080 --show 3 --fade 1 --count $N "${PHOTOS[@]}" >/dev/null
-
 for r in $(seq 1 "$RUNS"); do
     echo "run $r: ours"; ours "$r" $N
+    if [ "$r" = 1 ]; then
+        echo "x264 floor input (our movie's frames, uncompressed; not timed)"
+        ffmpeg -v error -y -i "$OUT/runs/ours$N.1.mov" -an -c:v rawvideo -fps_mode passthrough \
+            "$OUT/runs/floor_input.nut"
+    fi
     echo "run $r: ffmpeg xfade"; xfade "$r"
     echo "run $r: melt"; melt_run "$r"
     echo "run $r: x264 floor"; floor_run "$r"
@@ -114,7 +130,7 @@ ssim() { # ours vs xfade over all frames, ours resampled to 30 fps
         sed -n 's/.*SSIM .*All:\([0-9.]*\).*/\1/p' | tail -1
 }
 SSIM=$(ssim)
-python3 - "$OUT/runs" "$RUNS" "$N" "$SSIM" <<'EOF'
+BENCH_MODE=$MODE python3 - "$OUT/runs" "$RUNS" "$N" "$SSIM" <<'EOF'
 import os, re, statistics, subprocess, sys
 d, runs, n, ssim = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 
@@ -149,4 +165,5 @@ print(f"xfade / ours wall: {rows['xfade'][0] / o[0]:.2f}x   melt / ours wall: {r
       f"ours / x264 floor: {o[0] / rows['floor'][0]:.2f}x   melt / xfade: {rows['melt'][0] / rows['xfade'][0]:.2f}x")
 print(f"peak memory ours 20 -> 200 pictures: {o[2]:.0f} MB -> {rows['ours200'][2]:.0f} MB")
 print(f"SSIM ours vs xfade (all frames, ours at 30 fps): {ssim}")
+print(f"mode: {os.environ.get('BENCH_MODE', '')}")
 EOF

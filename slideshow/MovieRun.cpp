@@ -81,7 +81,11 @@ bool MovieRun::make(
             const QString dest = destination.AbsolutePath();
             const QString flat = siblingTemporaryPath(dest);
             temps.add(flat);
-            const MovieServices::Flatten result = services.flatten(target, flat);
+            // The bar follows the flatten from start to end.
+            host.setProgress(0, 1000);
+            const MovieServices::Flatten result = services.flatten(target, flat, [this](qint64 done, qint64 total) {
+                host.setProgress(total > 0 ? int(done * 1000 / total) : 0, 1000);
+            });
             if (result == MovieServices::Flatten::CannotOpen) {
                 host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
             } else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0) {

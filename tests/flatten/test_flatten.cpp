@@ -300,6 +300,32 @@ private slots:
         QVERIFY(media::kit::SaveKit(nullptr, dest, true, false) != 0);
     }
 
+    // The flatten tells the caller, on its own thread, how far it got: never
+    // backwards, several steps for a movie of many frames, the whole at the end.
+    void progressFromStartToEnd()
+    {
+        auto movie = BuildSlideshow({picture("pr1.jpg", Qt::red), picture("pr2.jpg", Qt::green),
+                                     picture("pr3.jpg", Qt::blue)},
+                                    64, 48, 600, 300, "dslv");
+        QList<QPair<qint64, qint64>> heard;
+        media::RenderOptions options;
+        const QThread *caller = QThread::currentThread();
+        bool onCaller = true;
+        options.progress = [&](qint64 done, qint64 total) {
+            onCaller = onCaller && QThread::currentThread() == caller;
+            heard.append({done, total});
+        };
+        QCOMPARE(media::FlattenMovie(*movie, dir.filePath("progress.mov"), options), 0);
+        QVERIFY(onCaller);
+        QVERIFY(heard.size() >= 2);
+        for (int k = 0; k < heard.size(); ++k) {
+            QCOMPARE(heard[k].second, qint64(2400));
+            if (k > 0)
+                QVERIFY(heard[k].first > heard[k - 1].first);
+        }
+        QCOMPARE(heard.last().first, qint64(2400));
+    }
+
     // Through the kit's SaveKit with Flatten: a plain still of 3 s gives six samples.
     void saveKitFlatten()
     {

@@ -60,8 +60,11 @@ struct FakeServices : MovieServices {
         rec.code = code;
         return std::make_unique<FakeAssembler>(&rec, assemblerError);
     }
-    Flatten flatten(const QString &moviePath, const QString &flatPath) override
+    Flatten flatten(const QString &moviePath, const QString &flatPath,
+        const std::function<void(qint64, qint64)> &progress) override
     {
+        for (qint64 done : { 0, 30, 90, 120 })
+            progress(done, 120);
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
             QFile f(flatPath);
@@ -95,7 +98,12 @@ struct FakeHost : MovieRunHost {
         messages << t;
         events << "msg:" + t;
     }
-    void setProgress(int, int maximum) override { progressMax = maximum; }
+    QList<QPair<int, int>> progress;
+    void setProgress(int value, int maximum) override
+    {
+        progressMax = maximum;
+        progress << qMakePair(value, maximum);
+    }
     void stepProgress() override
     {
         ++steps;
@@ -212,8 +220,10 @@ void TestMovieRun::successfulRun()
     QCOMPARE(services.rec.files.size(), 3);
     QCOMPARE(host.nextFiles, (QList<QPair<int, int>> { { 2, 3 }, { 3, 3 } }));
     QCOMPARE(host.audioCalls, 1);
-    QCOMPARE(host.progressMax, 2);
     QCOMPARE(host.steps, 3);
+    // Two frames' steps to go, then the flatten from start to end.
+    QCOMPARE(host.progress,
+        (QList<QPair<int, int>> { { 0, 2 }, { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
