@@ -382,6 +382,7 @@ private:
     // Copies the controls into the design: the save's copy, or the preview's
     // (which also sets W1Scale/W2Scale and leaves the size lists alone).
     void copyControlsToDesign(bool forPreview);
+    void requireControls() const;
     void applyLoadedEnableStates();
 
     // What a line's font and size were when the design was loaded: a save keeps

@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -220,8 +221,28 @@ bool watermark::SaveAllControls()
     }
 }
 
+// A control that is gone ends the copy before it changes anything.
+void watermark::requireControls() const
+{
+    const QList<const QObject *> controls = { WaterField, FontsPop, SizePop, BoldBox, UnderlineBox, ItalicBox,
+        Rectangle1, PopupMenu1, RotationText, TransField, Text1X, Text1Y, CustomBox1, RadioButton3, ScalePop1,
+        w1specialPop, RectangleBevel1, WaterField2, FontsPop2, SizePop2, BoldBox2, UnderlineBox2, ItalicBox2,
+        Rectangle2, PopupMenu2, RotationText2, TransField2, Text2X, Text2Y, CustomBox2, ScalePop2,
+        w2specialPop, RectangleBevel2, CustomBox3, Text3X, Text3Y, wiPathText, ImgScale, ImgScalePop,
+        ImgPosPop, BorderTopBox, BorderTopColorBox, BorderTopHeighttext, BorderRightBox, BorderRightColorBox,
+        BorderRightHeighttext, BorderLeftBox, BorderLeftColorBox, BorderLeftHeighttext, BorderBottomBox,
+        BorderBottomColorBox, BorderBottomHeighttext, w1TileBox, w2TileBox, wiTileBox, fNonvisual_comments,
+        fNonvisual_commentsbox, fNonvisual_created, fNonvisual_createdbox, fNonvisual_modified,
+        fNonvisual_modifiedbox, fNonvisual_only, bTransSlider, bTransSliderText, borderRect, bWidthSlider1,
+        bWidthSliderText, MatteWidthSlider11, MatteWidthSliderText, MatteFillRect, singleImageScaleRadio1,
+        FrameTypeRadio[0], FrameTypeRadio[1], ShowFrameBox };
+    if (controls.contains(nullptr))
+        throw std::runtime_error("a control of the designer is missing");
+}
+
 void watermark::copyControlsToDesign(bool forPreview)
 {
+    requireControls();
     WaterVarsModule &w = WaterVars;
 
     // A line's font and size change only when the user picked another one in

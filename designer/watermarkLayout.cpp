@@ -320,7 +320,7 @@ void watermark::createBelowTabs()
         anchors->add(group, QRect(x, 235, 75, 96), edges);
         box = new QCheckBox(QStringLiteral("Custom"), group);
         styleControl(box, boxName, 11);
-        box->setGeometry(6, 18, 66, 20);
+        box->setGeometry(4, 18, 70, 20);
         xLabel = label(group, xLabelName, QStringLiteral("X"), 12);
         xLabel->setGeometry(6, 44, 12, 18);
         xField = field(group, xName, QStringLiteral("0"), 11, QString());

@@ -78,14 +78,19 @@ void watermark::updatecanvas()
         TempPic = WaterVars.WaterMarkImg(TempPic, FolderItem());
         Canvas1->update();
 
-        // The fields show where this render drew the lines and the picture.
+        // The fields show where this render drew the lines and the picture. The
+        // picture's position is only known when there was a picture to place:
+        // without one it is a left-over of some earlier render and would
+        // overwrite the picture's custom position.
         if (TempPic) {
             Text1X->setText(Str(WaterVars.PicX));
             Text1Y->setText(Str(WaterVars.PicY));
             Text2X->setText(Str(WaterVars.PicX2));
             Text2Y->setText(Str(WaterVars.PicY2));
-            Text3X->setText(Str(WaterVars.PicX3));
-            Text3Y->setText(Str(WaterVars.PicY3));
+            if (WaterVars.WIpicture) {
+                Text3X->setText(Str(WaterVars.PicX3));
+                Text3Y->setText(Str(WaterVars.PicY3));
+            }
         }
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in watermark updatecanvas"));

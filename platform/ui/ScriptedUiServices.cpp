@@ -39,9 +39,10 @@ QString ScriptedUiServices::selectFolder(const QString &title)
     return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
 }
 
-std::optional<QColor> ScriptedUiServices::selectColor(const QColor &, const QString &title)
+std::optional<QColor> ScriptedUiServices::selectColor(const QColor &initial, const QString &title)
 {
     dialogTitles << title;
+    colorInitials << initial;
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
 }
 

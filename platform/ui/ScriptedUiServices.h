@@ -16,6 +16,7 @@ public:
     QStringList messages;
     QList<PromptSpec> prompts;
     QStringList dialogTitles;   // every file/folder/colour dialog, in order
+    QList<QColor> colorInitials; // the colour each colour dialog started from
     QStringList openedUrls;
     QStringList openedFolders;
 

@@ -1,0 +1,333 @@
+// The text-line pages and the controls around the preview: fields and
+// sliders, colour pickers, the copyright sign, the tag editor, custom
+// positions, the canvas colour and the transparency mode.
+
+#include "DesignerFixture.h"
+#include "designer/FormControls.h"
+#include "picinfo/EditTextWin.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+// What the user does to a field-and-slider pair.
+enum class Gesture { DragSlider, ReturnInField, LeaveField };
+
+// Bright pixels of a column range of a picture: where a white line was drawn.
+int brightPixels(const QImage &img, int fromX, int toX)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = std::max(0, fromX); x < std::min(img.width(), toX); ++x)
+            if (qGray(img.pixel(x, y)) > 230)
+                ++n;
+    return n;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Gesture)
+
+class TestDesignerTextPages : public QObject {
+    Q_OBJECT
+    ui::ScopedScriptedUi scripted;
+    watermark *w = nullptr;
+
+    // The pair of a line: its field and slider, and how the slider shows the field.
+    struct Pair {
+        FormTextField *field;
+        QSlider *slider;
+    };
+    Pair pair(int line, bool rotation) const
+    {
+        if (rotation)
+            return line == 1 ? Pair { w->RotationText, w->Slider1 } : Pair { w->RotationText2, w->Slider2 };
+        return line == 1 ? Pair { w->TransField, w->Slider3 } : Pair { w->TransField2, w->Slider4 };
+    }
+
+private slots:
+    void initTestCase()
+    {
+        App().KCr = QStringLiteral("\r");
+        scripted->clock = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    }
+    void init()
+    {
+        startUpDesign();
+        WaterVars.W1Text = QStringLiteral("Line");
+        WaterVars.W1Color = Qt::white;
+        WaterVars.W1Transparency = 255;
+        WaterVars.W1ScalePop = 0;
+        WaterVars.W1Size = 48;
+        scripted->messages.clear();
+        scripted->colorAnswers.clear();
+        scripted->colorInitials.clear();
+        w = watermark::instance();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+    void cleanup()
+    {
+        closeDesigner();
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|')));
+    }
+
+    void fieldsAndSliders_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<bool>("rotation");
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<QString>("input"); // slider value or typed text
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("slider");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("rotation slider to its left end") << 1 << true << Gesture::DragSlider << "0"
+                                                         << "-90" << 0 << -90;
+        QTest::newRow("rotation slider to its right end") << 2 << true << Gesture::DragSlider << "180"
+                                                          << "90" << 180 << 90;
+        QTest::newRow("45abc and Return") << 1 << true << Gesture::ReturnInField << "45abc"
+                                          << "45" << 135 << 45;
+        QTest::newRow("rotation beyond the slider") << 2 << true << Gesture::ReturnInField << "120"
+                                                    << "90" << 180 << 90;
+        QTest::newRow("rotation the slider already shows") << 1 << true << Gesture::LeaveField << "0.7"
+                                                           << "0" << 90 << 0;
+        QTest::newRow("brightness slider released at 200") << 1 << false << Gesture::DragSlider << "200"
+                                                           << "200" << 200 << 200;
+        QTest::newRow("brightness abc when leaving") << 2 << false << Gesture::LeaveField << "abc"
+                                                     << "0" << 0 << 0;
+        QTest::newRow("brightness negative") << 1 << false << Gesture::ReturnInField << "-5"
+                                             << "0" << 0 << 0;
+        QTest::newRow("brightness typed on line 2") << 2 << false << Gesture::ReturnInField << "77"
+                                                    << "77" << 77 << 77;
+    }
+
+    void fieldsAndSliders()
+    {
+        QFETCH(int, line);
+        QFETCH(bool, rotation);
+        QFETCH(Gesture, gesture);
+        QFETCH(QString, input);
+        QFETCH(QString, field);
+        QFETCH(int, slider);
+        QFETCH(int, saved);
+        const Pair p = pair(line, rotation);
+        // Start from a value the gestures all move away from, except where the slider already shows it.
+        if (rotation)
+            p.slider->setValue(90);
+        else
+            p.slider->setValue(10);
+        const int renders = w->previewRenders;
+        switch (gesture) {
+        case Gesture::DragSlider:
+            p.slider->setValue(input.toInt());
+            break;
+        case Gesture::ReturnInField:
+            p.field->setFocus();
+            p.field->selectAll();
+            QTest::keyClicks(p.field, input);
+            QCOMPARE(w->previewRenders, renders); // typing alone renders nothing
+            QTest::keyClick(p.field, Qt::Key_Return);
+            break;
+        case Gesture::LeaveField:
+            p.field->setFocus();
+            p.field->selectAll();
+            QTest::keyClicks(p.field, input);
+            w->WaterField->setFocus();
+            break;
+        }
+        QCOMPARE(p.field->text(), field);
+        QCOMPARE(p.slider->value(), slider);
+        QCOMPARE(w->previewRenders, renders + 1);
+        w->SaveAllControls();
+        const int value = line == 1 ? (rotation ? WaterVars.W1Rotation : WaterVars.W1Transparency)
+                                    : (rotation ? WaterVars.W2Rotation : WaterVars.W2Transparency);
+        QCOMPARE(value, saved);
+    }
+
+    void typedNumberCountsBeforeItIsConfirmed()
+    {
+        w->RotationText->setFocus();
+        w->RotationText->selectAll();
+        QTest::keyClicks(w->RotationText, "30");
+        const int renders = w->previewRenders;
+        QTest::mouseClick(w->BoldBox, Qt::LeftButton); // takes no focus
+        QCOMPARE(w->previewRenders, renders + 1);
+        QVERIFY(w->RotationText->hasFocus());
+        QCOMPARE(w->Slider1->value(), 90);
+        w->SaveAllControls();
+        QCOMPARE(WaterVars.W1Rotation, 30);
+        QVERIFY(WaterVars.W1Bold);
+    }
+
+    void everyChangeRendersOnce()
+    {
+        struct Change {
+            const char *what;
+            std::function<void()> act;
+        };
+        const QList<Change> changes = {
+            { "text", [&] { w->WaterField->setText(QStringLiteral("Lines")); } },
+            { "position", [&] { w->PopupMenu2->setCurrentIndex(3); } },
+            { "font", [&] { w->FontsPop->setCurrentIndex(w->FontsPop->count() - 1); } },
+            { "size", [&] { w->SizePop2->setCurrentIndex(0); } },
+            { "italic", [&] { w->ItalicBox2->click(); } },
+            { "underline", [&] { w->UnderlineBox->click(); } },
+            { "tile", [&] { w->w2TileBox->click(); } },
+            { "scale", [&] { w->ScalePop1->setCurrentIndex(4); } },
+            { "effect", [&] { w->w2specialPop->setCurrentIndex(2); } },
+            { "rotation confirmed unchanged", [&] { QTest::keyClick(w->RotationText, Qt::Key_Return); } },
+        };
+        for (const Change &c : changes) {
+            const int renders = w->previewRenders;
+            c.act();
+            QVERIFY2(w->previewRenders == renders + 1, c.what);
+        }
+        // The choices reach the design on Save; the font by its name.
+        w->SaveAllControls();
+        QCOMPARE(WaterVars.W1FontName, QFontDatabase::families().last());
+        QCOMPARE(WaterVars.W2Size, 2);
+        QVERIFY(WaterVars.W2Italic && WaterVars.W1Underline && WaterVars.w2tile && WaterVars.w2bevel);
+        QCOMPARE(WaterVars.W1ScalePop, 4);
+    }
+
+    void fontListsHoldEveryInstalledFont()
+    {
+        QCOMPARE(w->FontsPop->count(), int(QFontDatabase::families().size()));
+        QCOMPARE(w->FontsPop2->count(), int(QFontDatabase::families().size()));
+        QCOMPARE(w->FontsPop->itemText(0), QFontDatabase::families().first());
+    }
+
+    void colourPickers()
+    {
+        // The text colour picker starts from the swatch; Cancel keeps its colour and still renders.
+        w->Rectangle1->setFillColor(QColor(1, 2, 3));
+        int renders = w->previewRenders;
+        w->ColorButton->click();
+        QCOMPARE(w->Rectangle1->FillColor(), QColor(1, 2, 3));
+        QCOMPARE(w->previewRenders, renders + 1);
+        QCOMPARE(scripted->colorInitials.last(), QColor(1, 2, 3));
+        QCOMPARE(scripted->dialogTitles.last(), QStringLiteral("Select a Color"));
+        // A click on a swatch opens its picker.
+        scripted->colorAnswers.enqueue(QColor(Qt::red));
+        QTest::mouseClick(w->Rectangle1, Qt::LeftButton);
+        QCOMPARE(w->Rectangle1->FillColor(), QColor(Qt::red));
+        w->TabPanel1->setCurrentIndex(1);
+        scripted->colorAnswers.enqueue(QColor(Qt::green));
+        QTest::mouseClick(w->RectangleBevel2, Qt::LeftButton);
+        QCOMPARE(w->RectangleBevel2->FillColor(), QColor(Qt::green));
+        scripted->colorAnswers.enqueue(QColor(Qt::blue));
+        QTest::mouseClick(w->Rectangle2, Qt::LeftButton);
+        QCOMPARE(w->Rectangle2->FillColor(), QColor(Qt::blue));
+
+        // The canvas colour picker starts from the canvas colour, and Cancel keeps it.
+        renders = w->previewRenders;
+        w->CanvasColorButton->click();
+        QCOMPARE(scripted->colorInitials.last(), QColor(147, 147, 147));
+        QCOMPARE(w->Rectangle3->FillColor(), QColor(147, 147, 147));
+        scripted->colorAnswers.enqueue(QColor(0, 0, 90));
+        w->CanvasColorButton->click();
+        QCOMPARE(w->Rectangle3->FillColor(), QColor(0, 0, 90));
+        QCOMPARE(QColor(w->TempPic->image.pixel(1, 1)), QColor(0, 0, 90));
+        QCOMPARE(w->previewRenders, renders + 2);
+    }
+
+    void copyrightSignGoesAtTheEnd()
+    {
+        w->WaterField->setText(QStringLiteral("2026 Ann"));
+        w->WaterField->setCursorPosition(0);
+        w->CopyrightButton1->click();
+        w->CopyrightButton1->click();
+        QCOMPARE(w->WaterField->text(), QStringLiteral("2026 Ann\u00A9\u00A9"));
+        w->BevelButton1->click();
+        QCOMPARE(w->WaterField2->text(), WaterVars.W2Text + QStringLiteral("\u00A9"));
+    }
+
+    void tagEditorHandsTheTextBack()
+    {
+        w->WaterField->setText(QStringLiteral("before"));
+        // "Save & Close" replaces the text.
+        QTimer::singleShot(0, this, [] {
+            EditTextWin *editor = EditTextWin::instance();
+            editor->EditField1->setText(QStringLiteral("after <!--FerrowFileName-->"));
+            editor->PushButton1->click();
+        });
+        const int renders = w->previewRenders;
+        w->PushButton6->click();
+        QCOMPARE(w->WaterField->text(), QStringLiteral("after <!--FerrowFileName-->"));
+        QCOMPARE(w->previewRenders, renders + 1);
+        // "Close" keeps it.
+        QTimer::singleShot(0, this, [] {
+            EditTextWin *editor = EditTextWin::instance();
+            editor->EditField1->setText(QStringLiteral("thrown away"));
+            editor->PushButton2->click();
+        });
+        w->PushButton7->click();
+        QCOMPARE(w->WaterField2->text(), WaterVars.W2Text);
+    }
+
+    void customPositions()
+    {
+        // Ticking the box enables the fields and renders nothing.
+        QVERIFY(!w->Text1X->isEnabled() && !w->CustomBox1text1->isEnabled());
+        int renders = w->previewRenders;
+        w->CustomBox1->click();
+        QVERIFY(w->Text1X->isEnabled() && w->Text1Y->isEnabled() && w->CustomBox1text->isEnabled());
+        QCOMPARE(w->previewRenders, renders);
+        // 50 and Return: the line is drawn around x 50, and the key reaches the field.
+        w->Text1X->setFocus();
+        w->Text1X->selectAll();
+        QTest::keyClicks(w->Text1X, "50abc");
+        QTest::keyClick(w->Text1X, Qt::Key_Return);
+        QCOMPARE(w->previewRenders, renders + 1);
+        QCOMPARE(w->Text1X->text(), QStringLiteral("50"));
+        const QImage drawn = w->TempPic->image;
+        QVERIFY(brightPixels(drawn, 0, 100) > 50);
+        QVERIFY(brightPixels(drawn, 150, 400) == 0);
+        // Cleared: the fields show the grid position at every render.
+        w->CustomBox1->click();
+        QVERIFY(!w->Text1X->isEnabled());
+        w->WaterField->setText(QStringLiteral("Lines"));
+        QCOMPARE(w->Text1X->text(), QStringLiteral("200"));
+        // Line 2 with a text that holds no number counts as 0.
+        w->CustomBox2->click();
+        w->Text2Y->setText(QStringLiteral("abc"));
+        w->Text2Y->setFocus();
+        w->WaterField->setFocus();
+        QCOMPARE(w->Text2Y->text(), QStringLiteral("0"));
+        w->SaveAllControls();
+        QVERIFY(WaterVars.W2Custom && !WaterVars.W1Custom);
+        QCOMPARE(WaterVars.W2PicY, QStringLiteral("0"));
+    }
+
+    void transparencyModeButtons()
+    {
+        int renders = w->previewRenders;
+        w->RadioButton3->click();
+        QCOMPARE(w->previewRenders, renders + 1);
+        for (QWidget *c : { static_cast<QWidget *>(w->Rectangle1), static_cast<QWidget *>(w->Rectangle2),
+                 static_cast<QWidget *>(w->ColorButton), static_cast<QWidget *>(w->ColorButton2) })
+            QVERIFY(!c->isEnabled());
+        QVERIFY(w->RectangleBevel1->isEnabled());
+        QCOMPARE(w->TransTextField->text(), QStringLiteral("Transparency : "));
+        QCOMPARE(w->TransText2Field->text(), QStringLiteral("Transparency : "));
+        w->RadioButton4->click();
+        QCOMPARE(w->previewRenders, renders + 2);
+        QVERIFY(w->ColorButton2->isEnabled() && w->Rectangle1->isEnabled());
+        QCOMPARE(w->TransTextField->text(), QStringLiteral("Brightness : "));
+        w->SaveAllControls();
+        QVERIFY(!WaterVars.W1Type);
+    }
+};
+
+QTEST_MAIN(TestDesignerTextPages)
+#include "test_designer_textpages.moc"
