@@ -72,22 +72,44 @@ ours() { # run count
         --sound "$IN/a.mp3" --sound "$IN/b.flac" "${list[@]}"
 }
 
-xfade() { # run
-    local args=() fc="" i prev
-    for i in $(seq 0 $((N - 1))); do
-        args+=(-i "${PHOTOS[$i]}")
+# ImageMagick stamps each photo (a band along the bottom and a text line with the
+# camera model and the file name, on every core), then ffmpeg decodes each once and
+# cross-fades them.
+watermark_im() { # photo outdir
+    local f=$1 model
+    model=$(exiftool -s3 -Model "$f")
+    convert "$f" -auto-orient -resize 1920x1080 -gravity south -fill "rgb(20,20,20)" \
+        -draw "rectangle 0,%[fx:h-60] %[w],%[h]" -fill white -pointsize 36 \
+        -annotate +0+12 "$model - $(basename "$f")" -quality 92 "$2/$(basename "$f")"
+}
+export -f watermark_im
+xfade_recipe() { # run wmdir photo...
+    local run=$1 wm=$2; shift 2
+    local args=() fc="" i prev n=$#
+    rm -rf "$wm" && mkdir -p "$wm"
+    printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} bash -c 'watermark_im "$1" "$2"' _ {} "$wm"
+    i=0
+    for f in "$@"; do
+        args+=(-i "$wm/$(basename "$f")")
         fc+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,"
         fc+="loop=loop=149:size=1:start=0,setpts=N/30/TB,fps=30[v$i];"
+        i=$((i + 1))
     done
     prev=v0
-    for k in $(seq 1 $((N - 1))); do
+    for k in $(seq 1 $((n - 1))); do
         fc+="[$prev][v$k]xfade=transition=fade:duration=1:offset=$((k * 4 - 1))[x$k];"
         prev=x$k
     done
-    fc+="[$N:a][$((N + 1)):a]concat=n=2:v=0:a=1,aresample=48000[aout]"
-    run_timed xfade "$1" ffmpeg -v error -y "${args[@]}" -i "$IN/a.mp3" -i "$IN/b.flac" -filter_complex "$fc" \
-        -map "[$prev]" -map "[aout]" -t 79 -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p \
-        -c:a aac -b:a 192k -movflags +faststart "$OUT/runs/xfade.$1.mov"
+    fc+="[$n:a][$((n + 1)):a]concat=n=2:v=0:a=1,aresample=48000[aout]"
+    ffmpeg -v error -y "${args[@]}" -i "$IN/a.mp3" -i "$IN/b.flac" -filter_complex "$fc" \
+        -map "[$prev]" -map "[aout]" -t $((n * 4 - 1)) -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p \
+        -c:a aac -b:a 192k -movflags +faststart "$OUT/runs/xfade.$run.mov"
+}
+export -f xfade_recipe
+export OUT
+
+xfade() { # run
+    run_timed xfade "$1" bash -c 'xfade_recipe "$@"' _ "$1" "$OUT/runs/wm" "${PHOTOS[@]:0:$N}"
 }
 
 melt_run() { # run
