@@ -7,6 +7,7 @@
 #include "app/core/FolderItem.h"
 #include "platform/picture/Picture.h"
 #include "slideshow/AudioPlayer.h"
+#include "slideshow/EditSelectAllField.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -34,10 +35,6 @@ class PagePanel;
 class PictureCanvas;
 class ProgressBar;
 class TabPanel;
-
-// The editable fields of the window; a plain line edit until they gain their
-// contextual edit menu.
-using EditSelectAllField = QLineEdit;
 
 struct FrameSettings;
 
@@ -91,6 +88,9 @@ public:
     void AddAudio(const FolderItem &movieFile);
     // NextFile of the movie assembler: progress through the frames.
     void assemblerNextFile(int index, int count);
+    // Converts a movie file into "<name>.mp4" in the destination folder (without
+    // one: beside the movie), with the exporter settings of support/videoSettings.
+    void ExportToMP4(const FolderItem &movieFile, const FolderItem &destinationFolder);
 
     // Files dropped on the window, of the types it accepts.
     void Event_DropObject(const QList<FolderItem> &items);
@@ -149,8 +149,8 @@ public:
     ListBox *ImageBox = nullptr;
     ListBox *AudioBox = nullptr;
     ListBox *WatermarkBox = nullptr;
-    EditSelectAllField *FadeDurtationText = nullptr;
-    EditSelectAllField *ShowDurationText = nullptr;
+    QLineEdit *FadeDurtationText = nullptr;
+    QLineEdit *ShowDurationText = nullptr;
     QLineEdit *heightfield = nullptr;
     QLineEdit *widthfield = nullptr;
     std::array<QGroupBox *, 1> GroupBoxX {};
@@ -185,7 +185,7 @@ public:
     QPushButton *PreviewAudioStartButton = nullptr;
     QPushButton *PreviewAudioCancelButton = nullptr;
     QPushButton *PreviewAudioSaveButton = nullptr;
-    QPlainTextEdit *QueField = nullptr;
+    EditSelectAllTextArea *QueField = nullptr;
     PictureCanvas *fImageCanvas = nullptr;
     EditSelectAllField *fImageDesc1 = nullptr;
     EditSelectAllField *fImageDesc2 = nullptr;

@@ -212,11 +212,11 @@ void MainWin2::buildControls()
         options, new QPushButton(QStringLiteral("Select")), "BackGroundButtonButton", { 439, 295, 69, 20 });
     staticX(options, 4, "Show each images for (seconds)", { 20, 333, 364, 20 });
     ShowDurationText = put(
-        options, new EditSelectAllField(QStringLiteral("5.0")), "ShowDurationText", { 413, 333, 48, 20 });
+        options, new QLineEdit(QStringLiteral("5.0")), "ShowDurationText", { 413, 333, 48, 20 });
     ShowDurationText->setValidator(numberValidator(ShowDurationText, 3, 2));
     staticX(options, 5, "Duration for fade effect between images (in seconds)", { 20, 366, 382, 25 });
     FadeDurtationText = put(
-        options, new EditSelectAllField(QStringLiteral("1.0")), "FadeDurtationText", { 413, 366, 48, 20 });
+        options, new QLineEdit(QStringLiteral("1.0")), "FadeDurtationText", { 413, 366, 48, 20 });
     FadeDurtationText->setValidator(numberValidator(FadeDurtationText, 1, 2));
     staticX(options, 6, "Effect Between images", { 20, 399, 191, 20 });
     EffectPopup = put(options, new QComboBox, "EffectPopup", { 300, 399, 208, 20 });
@@ -270,7 +270,7 @@ void MainWin2::buildControls()
         "PreviewIMGSaveButton", { 705, 609, 69, 20 });
 
     // The log shows one line per message and follows the newest.
-    QueField = put(logPage, new QPlainTextEdit, "QueField", { 591, 228, 186, 404 });
+    QueField = put(logPage, new EditSelectAllTextArea, "QueField", { 591, 228, 186, 404 });
     QueField->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     // ---- Top of the window: toolbar, logo, version, preview/log switch

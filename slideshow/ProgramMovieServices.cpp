@@ -58,7 +58,7 @@ public:
             return Flatten::CannotOpen;
         // The kit's flatten, with its progress shown as the window's bar.
         media::RenderOptions options;
-        options.progress = progress;
+        options.progressOnCaller = progress;
         return media::FlattenMovie(movie->model(), flatPath, options) == 0 ? Flatten::Done : Flatten::Failed;
     }
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // What the application's menu bar offers to code that only knows item names.
 class MenuBarBase : public QObject {
@@ -26,3 +27,17 @@ QAction *FileNew();
 QAction *FileSave();
 QAction *FileLoad();
 QAction *EditSelectAll();
+
+// A text field with handlers of its own for some menu items. While it has the
+// focus, the menu bar disables the items it serves and lets the field enable
+// them, and a chosen item goes to the field first.
+class MenuItemHandlerField {
+public:
+    virtual ~MenuItemHandlerField() = default;
+    // The names of the items the field serves.
+    virtual QStringList ServedMenuItems() const = 0;
+    virtual void Event_EnableMenuItems() = 0;
+    // True when the field handled the item; false lets the menu bar's own
+    // handling follow.
+    virtual bool MenuItemAction(const QString &name) = 0;
+};

@@ -1,5 +1,6 @@
 #include "app/shell/EditCommands.h"
 
+#include "app/core/MenuItems.h"
 #include "app/shell/Menu.h"
 
 #include <QAbstractSpinBox>
@@ -197,7 +198,14 @@ void ConnectEditItems(Menu &menu)
     for (const EditItem &item : kItems) {
         if (QAction *action = menu.FindItem(QLatin1String(item.name))) {
             const Command c = item.command;
-            QObject::connect(action, &QAction::triggered, &menu, [c] { run(FocusedTextField(), c); });
+            const QString name = QLatin1String(item.name);
+            QObject::connect(action, &QAction::triggered, &menu, [c, name] {
+                QWidget *field = FocusedTextField();
+                auto *own = dynamic_cast<MenuItemHandlerField *>(field);
+                if (own && own->ServedMenuItems().contains(name) && own->MenuItemAction(name))
+                    return;
+                run(field, c);
+            });
         }
     }
 }
@@ -208,6 +216,14 @@ void UpdateEditItems(Menu &menu)
     for (const EditItem &item : kItems) {
         if (QAction *action = menu.FindItem(QLatin1String(item.name)))
             action->setEnabled(field && canDo(field, item.command));
+    }
+    // A field with handlers of its own decides on the items it serves.
+    if (auto *own = dynamic_cast<MenuItemHandlerField *>(field)) {
+        for (const QString &name : own->ServedMenuItems()) {
+            if (QAction *action = menu.FindItem(name))
+                action->setEnabled(false);
+        }
+        own->Event_EnableMenuItems();
     }
 }
 

@@ -23,6 +23,7 @@ namespace media {
 enum MediaResult : int {
     kNoErr = 0,
     kIoErr = -36,          // a file could not be written or renamed
+    kUserCanceled = -128,  // the user stopped the operation
     kFileNotFound = -43,   // a referenced file is missing
     kParamErr = -50,       // bad arguments (empty movie, bad size, bad settings)
     kMemFullErr = -108,

@@ -202,9 +202,9 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     qint64 told = -1;
     auto tell = [&] {
         const qint64 now = encoded;
-        if (options.progress && now != told) {
+        if (options.progressOnCaller && now != told) {
             told = now;
-            options.progress(now, total);
+            options.progressOnCaller(now, total);
         }
     };
     const int outcome = RunPumpingEvents(
@@ -220,6 +220,8 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
                 r = encoder.addFrame(std::move(frame), f.duration, f.kind != PlannedFrame::Transition);
                 if (r == kNoErr)
                     encoded += f.duration;
+                if (r == kNoErr && options.progress && !options.progress(double(i + 1) / double(plan.frames.size())))
+                    r = kUserCanceled;
             }
             if (r == kNoErr)
                 r = encoder.finish();

@@ -41,14 +41,17 @@ struct RenderOptions {
     EncoderOptions encoder; // size, time scale and sound flag are taken from the plan
     int workers = 0;        // rendering threads; 0: one per core
     bool handEventsToLoop = true;
+    // Called on the encoding thread after each frame with the share of the movie
+    // written (0..1); false stops the render with kUserCanceled.
+    std::function<bool(double)> progress;
     // Called on the calling thread while the movie is written, with the time
     // units encoded so far and the whole; it reaches the whole at the end.
-    std::function<void(qint64 done, qint64 total)> progress;
+    std::function<void(qint64 done, qint64 total)> progressOnCaller;
 };
 
 // Runs work on a thread of its own and returns its result; meanwhile the calling
 // thread hands time to its event loop when it is the application's thread, and
-// calls tick (when given) every few milliseconds.
+// calls tick (when given) between its turns.
 int RunPumpingEvents(const std::function<int()> &work, bool pump = true, const std::function<void()> &tick = {});
 
 // Total duration of the plan in time units.

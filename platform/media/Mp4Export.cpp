@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -143,8 +144,11 @@ public:
         return 0;
     }
 
-    int run(MovieEncoder &encoder, int outW, int outH)
+    // Writes the pictures into the encoder; share follows the part written, and
+    // cancel stops the run with kUserCanceled.
+    int run(MovieEncoder &encoder, int outW, int outH, std::atomic<double> &share, const std::atomic<bool> &cancel)
     {
+        const qint64 end = streamEnd();
         EncoderFramePtr pending;
         qint64 pendingPts = 0;
         bool pendingKey = false;
@@ -152,6 +156,10 @@ public:
             if (!pending)
                 return kNoErr;
             const qint64 d = std::max<qint64>(1, nextPts - pendingPts);
+            if (cancel)
+                return int(kUserCanceled);
+            if (end > 0)
+                share = std::clamp(double(nextPts) / double(end), 0.0, 1.0);
             return encoder.addFrame(std::move(pending), d, pendingKey);
         };
         bool inputDone = false;
@@ -191,7 +199,6 @@ public:
         }
         if (!pending)
             return kBadFormat; // no picture at all
-        const qint64 end = streamEnd();
         return submit(end > pendingPts ? end : pendingPts + m_timeScale / 30 + 1);
     }
 
@@ -225,23 +232,42 @@ private:
 
 } // namespace
 
+bool Mp4Exporter::fail(int code, const QString &why)
+{
+    Lasterror = code;
+    if (!why.isEmpty())
+        LastErrorReason = why;
+    else if (code == kUserCanceled)
+        LastErrorReason = QStringLiteral("cancelled");
+    else if (code == kFileNotFound)
+        LastErrorReason = QStringLiteral("a file of the movie is missing");
+    else if (code == kBadFormat || code == kInvalidMovie)
+        LastErrorReason = QStringLiteral("the movie could not be read");
+    else if (code == kIoErr)
+        LastErrorReason = QStringLiteral("the MPEG-4 file could not be written");
+    else if (code == kEncoderErr)
+        LastErrorReason = QStringLiteral("the encoder failed");
+    else if (code == kMemFullErr)
+        LastErrorReason = QStringLiteral("not enough memory");
+    else
+        LastErrorReason = QStringLiteral("error %1").arg(code);
+    return false;
+}
+
 bool Mp4Exporter::ConvertMovieToFile(const QString &moviePath, const QString &outPath)
 {
     Lasterror = 0;
-    if (!m_open) {
-        Lasterror = -2003;
-        return false;
-    }
+    LastErrorReason.clear();
+    if (!m_open)
+        return fail(-2003, QStringLiteral("the exporter is not open"));
     QString why;
     const auto video = ParseMp4VideoSettings(Settings, &why);
-    if (!video || outPath.isEmpty()) {
-        Lasterror = kParamErr;
-        return false;
-    }
-    if (!QFileInfo(moviePath).isFile()) {
-        Lasterror = kFileNotFound;
-        return false;
-    }
+    if (!video)
+        return fail(kParamErr, QStringLiteral("video settings: ") + why);
+    if (outPath.isEmpty())
+        return fail(kParamErr, QStringLiteral("no output file"));
+    if (!QFileInfo(moviePath).isFile())
+        return fail(kFileNotFound, QStringLiteral("the movie file is missing"));
     EncoderOptions eo;
     eo.container = QStringLiteral("mp4");
     eo.videoCodec = video->codec;
@@ -255,30 +281,37 @@ bool Mp4Exporter::ConvertMovieToFile(const QString &moviePath, const QString &ou
         eo.soundCodec = QStringLiteral("libmp3lame");
     else if (m_format == 0x61616320 || m_format == 0x6D703461) // 'aac ', 'mp4a'
         eo.soundCodec = QStringLiteral("aac");
-    else {
-        Lasterror = kParamErr;
-        return false;
-    }
+    else
+        return fail(kParamErr, QStringLiteral("unknown sound format"));
+
+    // The work runs on a thread of its own; this thread reports its progress.
+    std::atomic<double> share{-1.0};
+    std::atomic<bool> cancel{false};
+    const std::function<void()> tick = [&] {
+        if (ProgressProc && !cancel && !ProgressProc(share))
+            cancel = true;
+    };
 
     VideoTranscoder source;
     if (source.open(moviePath) != kNoErr) {
         // A movie whose media live in other files: render it through the flatten.
         MoviePtr movie;
-        if (ReadMovieFile(moviePath, &movie) != noErr || !movie) {
-            Lasterror = kBadFormat;
-            return false;
-        }
+        if (ReadMovieFile(moviePath, &movie) != noErr || !movie)
+            return fail(kBadFormat);
         MoviePlan plan;
-        if (const int r = PlanMovie(*movie, &plan); r != kNoErr) {
-            Lasterror = r;
-            return false;
-        }
+        if (const int r = PlanMovie(*movie, &plan); r != kNoErr)
+            return fail(r);
         if (MovieWidth > 0 && MovieHeight > 0)
             plan.size = QSize(MovieWidth, MovieHeight);
         RenderOptions ro;
         ro.encoder = eo;
-        Lasterror = RenderMoviePlan(plan, outPath, ro);
-        return Lasterror == 0;
+        ro.handEventsToLoop = false; // the loop below does it
+        ro.progress = [&](double done) {
+            share = done;
+            return !cancel;
+        };
+        const int r = RunPumpingEvents([&] { return RenderMoviePlan(plan, outPath, ro); }, true, tick);
+        return r == kNoErr ? true : fail(r);
     }
 
     const int outW = EvenUp(MovieWidth > 0 ? MovieWidth : source.width());
@@ -301,16 +334,17 @@ bool Mp4Exporter::ConvertMovieToFile(const QString &moviePath, const QString &ou
         sound = [&mixer](float *const *planes, int count) { return mixer.read(planes, count); };
     int r = encoder.open(outPath, sound);
     if (r == kNoErr)
-        r = RunPumpingEvents([&] {
-            int e = source.run(encoder, outW, outH);
-            if (e == kNoErr)
-                e = encoder.finish();
-            else
-                encoder.abort();
-            return e;
-        });
-    Lasterror = r;
-    return r == kNoErr;
+        r = RunPumpingEvents(
+            [&] {
+                int e = source.run(encoder, outW, outH, share, cancel);
+                if (e == kNoErr)
+                    e = encoder.finish();
+                else
+                    encoder.abort();
+                return e;
+            },
+            true, tick);
+    return r == kNoErr ? true : fail(r);
 }
 
 } // namespace media

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace media {
@@ -39,14 +40,22 @@ public:
     QByteArray Settings;
     int MovieWidth = 0; // 0: the source's size
     int MovieHeight = 0;
-    bool Progress = false; // accepted; the engine shows no windows
+    bool Progress = false; // accepted; the engine shows no windows (see ProgressProc)
     int Lasterror = 0;
+    // Why the last conversion failed, in words; empty after a success.
+    QString LastErrorReason;
+    // While converting, called on the thread that called ConvertMovieToFile, between
+    // its turns of the event loop, with the share written (0..1, or -1 while not
+    // known). Returning false stops the conversion (Lasterror kUserCanceled).
+    std::function<bool(double)> ProgressProc;
 
-    // Converts the movie file into outPath (written through a temporary file).
+    // Converts the movie file into outPath (written through a temporary file) on a
+    // thread of its own; the calling thread meanwhile hands time to its event loop.
     // True on success; otherwise Lasterror tells why and outPath is untouched.
     bool ConvertMovieToFile(const QString &moviePath, const QString &outPath);
 
 private:
+    bool fail(int code, const QString &why = QString());
     bool m_open = false;
     int m_sampleSize = 16;
     int m_sampleRate = 44100;

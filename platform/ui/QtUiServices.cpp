@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -49,6 +53,48 @@ PromptAnswer QtUiServices::prompt(const PromptSpec &spec)
     if (alternate && box.clickedButton() == alternate)
         return PromptAnswer::Alternate;
     return PromptAnswer::Cancel;
+}
+
+namespace {
+
+// Every item of the menu and its submenus, depth first, each menu once.
+void collectItems(QMenu *menu, QList<QAction *> &items, QSet<QMenu *> &seen)
+{
+    if (seen.contains(menu))
+        return;
+    seen.insert(menu);
+    for (QAction *a : menu->actions()) {
+        items << a;
+        if (a->menu())
+            collectItems(a->menu(), items, seen);
+    }
+}
+
+} // namespace
+
+QAction *QtUiServices::trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint)
+{
+    // The choice is taken from the item that fired, so that an item the menu
+    // itself does not report (a choosable item that opens a submenu) counts too.
+    QPointer<QAction> chosen;
+    QList<QAction *> items;
+    QSet<QMenu *> seen;
+    collectItems(menu, items, seen);
+    QList<QMetaObject::Connection> links;
+    for (QAction *a : items)
+        links << QObject::connect(a, &QAction::triggered, menu, [&chosen, a, menu] {
+            chosen = a;
+            menu->close();
+        });
+    menu->exec(globalPos, atPoint);
+    for (const auto &link : links)
+        QObject::disconnect(link);
+    return chosen.data();
+}
+
+bool QtUiServices::runDialog(QDialog *dialog)
+{
+    return dialog->exec() == QDialog::Accepted;
 }
 
 QString QtUiServices::openFile(const QString &title, const QList<FileFilter> &filters)

@@ -17,6 +17,8 @@ public:
                      const QList<FileFilter> &filters) override;
     QString selectFolder(const QString &title) override;
     std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
+    QAction *trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint) override;
+    bool runDialog(QDialog *dialog) override;
     bool openUrl(const QString &url) override;
     bool openFolder(const QString &path) override;
     QDateTime now() override;

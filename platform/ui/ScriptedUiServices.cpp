@@ -1,5 +1,9 @@
 #include "platform/ui/ScriptedUiServices.h"
 
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+
 namespace ui {
 
 ScriptedUiServices::ScriptedUiServices() = default;
@@ -44,6 +48,45 @@ std::optional<QColor> ScriptedUiServices::selectColor(const QColor &initial, con
     dialogTitles << title;
     colorInitials << initial;
     return colorAnswers.isEmpty() ? std::nullopt : colorAnswers.dequeue();
+}
+
+QAction *ScriptedUiServices::trackMenu(QMenu *menu, const QPoint &globalPos, QAction *)
+{
+    menuPoints << globalPos;
+    const auto answer = menuAnswers.isEmpty() ? nullptr : menuAnswers.dequeue();
+    return answer ? answer(menu) : nullptr;
+}
+
+bool ScriptedUiServices::runDialog(QDialog *dialog)
+{
+    ++dialogsRun;
+    const auto answer = dialogAnswers.isEmpty() ? nullptr : dialogAnswers.dequeue();
+    return answer && answer(dialog);
+}
+
+QAction *FindMenuItem(QMenu *menu, const QStringList &path)
+{
+    QAction *found = nullptr;
+    for (const QString &text : path) {
+        if (!menu)
+            return nullptr;
+        found = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (!a->isSeparator() && a->text() == text) {
+                found = a;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        menu = found->menu();
+    }
+    return found;
+}
+
+std::function<QAction *(QMenu *)> ChooseMenuItem(const QStringList &path)
+{
+    return [path](QMenu *menu) { return FindMenuItem(menu, path); };
 }
 
 bool ScriptedUiServices::openUrl(const QString &url)

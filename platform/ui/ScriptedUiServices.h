@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/ui/UiServices.h"
 
+#include <QPoint>
 #include <QQueue>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace ui {
 
@@ -19,6 +21,8 @@ public:
     QList<QColor> colorInitials; // the colour each colour dialog started from
     QStringList openedUrls;
     QStringList openedFolders;
+    QList<QPoint> menuPoints;   // where each pop-up menu was asked for
+    int dialogsRun = 0;         // modal dialogs run through runDialog
 
     // What the user will answer.
     QQueue<PromptAnswer> promptAnswers;
@@ -27,6 +31,12 @@ public:
     QQueue<QString> saveFileAnswers;
     QQueue<QString> folderAnswers;
     QQueue<std::optional<QColor>> colorAnswers;
+    // Each pop-up menu is answered by the next function: it may look at the menu
+    // and returns the item chosen, or null to dismiss it. No answer: dismissed.
+    QQueue<std::function<QAction *(QMenu *)>> menuAnswers;
+    // Each modal dialog is answered by the next function: it may fill in the
+    // dialog's fields and returns true to accept it. No answer: cancelled.
+    QQueue<std::function<bool(QDialog *)>> dialogAnswers;
     QDateTime clock;            // invalid: the real clock
     QString appFolder;          // empty: a private temporary folder
     QString tempFolder;         // empty: a private temporary folder
@@ -40,6 +50,8 @@ public:
                      const QList<FileFilter> &filters) override;
     QString selectFolder(const QString &title) override;
     std::optional<QColor> selectColor(const QColor &initial, const QString &title) override;
+    QAction *trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint) override;
+    bool runDialog(QDialog *dialog) override;
     bool openUrl(const QString &url) override;
     bool openFolder(const QString &path) override;
     QDateTime now() override;
@@ -50,6 +62,12 @@ private:
     QTemporaryDir ownAppFolder;
     QTemporaryDir ownTempFolder;
 };
+
+// A menu answer that chooses the item reached through these item texts (a
+// submenu's item after the item that opens it); dismisses when there is none.
+std::function<QAction *(QMenu *)> ChooseMenuItem(const QStringList &path);
+// The item reached through these texts in a menu and its submenus, or null.
+QAction *FindMenuItem(QMenu *menu, const QStringList &path);
 
 // Installs scripted services for the lifetime of a scope.
 class ScopedScriptedUi {

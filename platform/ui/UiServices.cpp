@@ -27,6 +27,16 @@ UiServices *installUi(UiServices *services)
     return previous;
 }
 
+QAction *UiServices::trackMenu(QMenu *, const QPoint &, QAction *)
+{
+    return nullptr;
+}
+
+bool UiServices::runDialog(QDialog *)
+{
+    return false;
+}
+
 QString UiServices::newTemporaryFilePath(const QString &prefix)
 {
     const QDir dir(temporaryFolder());

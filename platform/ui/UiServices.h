@@ -5,9 +5,14 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <optional>
+
+class QAction;
+class QDialog;
+class QMenu;
 
 namespace ui {
 
@@ -43,6 +48,14 @@ public:
     virtual QString selectFolder(const QString &title) = 0;
     // nullopt when the user cancelled.
     virtual std::optional<QColor> selectColor(const QColor &initial, const QString &title) = 0;
+
+    // Shows a pop-up menu at a screen point, with the item `atPoint` (may be null)
+    // placed at it, and waits while the user tracks it. The chosen item (of the
+    // menu or of one of its submenus), or null when the user dismissed the menu.
+    // Default: dismissed.
+    virtual QAction *trackMenu(QMenu *menu, const QPoint &globalPos, QAction *atPoint);
+    // Runs a modal dialog; true when the user accepted it. Default: cancelled.
+    virtual bool runDialog(QDialog *dialog);
 
     virtual bool openUrl(const QString &url) = 0;
     virtual bool openFolder(const QString &path) = 0;

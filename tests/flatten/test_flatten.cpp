@@ -311,7 +311,7 @@ private slots:
         media::RenderOptions options;
         const QThread *caller = QThread::currentThread();
         bool onCaller = true;
-        options.progress = [&](qint64 done, qint64 total) {
+        options.progressOnCaller = [&](qint64 done, qint64 total) {
             onCaller = onCaller && QThread::currentThread() == caller;
             heard.append({done, total});
         };
