@@ -1,7 +1,10 @@
 #include "slideshow/AudioPlayer.h"
+#include "platform/ui/UiServices.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QHBoxLayout>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QStyle>
@@ -18,14 +21,16 @@ constexpr qint64 kStepMs = 100;
 // first use, so a window that never plays opens no sound device.
 class MultimediaPlayer : public AudioPlayer {
 public:
-    explicit MultimediaPlayer(QWidget *parent)
+    MultimediaPlayer(QWidget *parent, std::function<bool()> outputAvailable)
         : bar(new QWidget(parent))
+        , outputAvailable(std::move(outputAvailable))
     {
         auto *row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(1);
         back = button(QStyle::SP_MediaSeekBackward);
         play = button(QStyle::SP_MediaPlay);
+        play->setObjectName(QStringLiteral("play"));
         forward = button(QStyle::SP_MediaSeekForward);
         slider = new QSlider(Qt::Horizontal, bar);
         row->addWidget(back);
@@ -99,9 +104,26 @@ private:
         return *player;
     }
 
+    // Without an output device the media backend's sound thread crashes once
+    // playing starts: check first, and say so once per program run.
+    bool canPlay()
+    {
+        if (player)
+            return true;
+        if (outputAvailable())
+            return true;
+        static bool told = false;
+        if (!told) {
+            told = true;
+            ui::Ui().showMessage(
+                QStringLiteral("No audio output device was found: the audio cannot be played."));
+        }
+        return false;
+    }
+
     void togglePlay()
     {
-        if (file.isEmpty())
+        if (file.isEmpty() || !canPlay())
             return;
         QMediaPlayer &p = media();
         if (p.playbackState() == QMediaPlayer::PlayingState)
@@ -112,7 +134,7 @@ private:
 
     void step(qint64 ms)
     {
-        if (file.isEmpty())
+        if (file.isEmpty() || !canPlay())
             return;
         QMediaPlayer &p = media();
         p.pause();
@@ -133,6 +155,7 @@ private:
     QMediaPlayer *player = nullptr;
     QAudioOutput *output = nullptr;
     QString file;
+    std::function<bool()> outputAvailable;
 };
 
 AudioPlayerFactory &factory()
@@ -147,7 +170,13 @@ std::unique_ptr<AudioPlayer> NewAudioPlayer(QWidget *controllerParent)
 {
     if (factory())
         return factory()(controllerParent);
-    return std::make_unique<MultimediaPlayer>(controllerParent);
+    return NewMultimediaPlayer(controllerParent, [] { return !QMediaDevices::audioOutputs().isEmpty(); });
+}
+
+std::unique_ptr<AudioPlayer> NewMultimediaPlayer(
+    QWidget *controllerParent, std::function<bool()> outputAvailable)
+{
+    return std::make_unique<MultimediaPlayer>(controllerParent, std::move(outputAvailable));
 }
 
 AudioPlayerFactory SetAudioPlayerFactory(AudioPlayerFactory f)

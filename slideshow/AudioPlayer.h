@@ -26,6 +26,11 @@ using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>(QWidget *c
 // A new player whose controller (play, pause, step, position) is placed in
 // controllerParent, filling it.
 std::unique_ptr<AudioPlayer> NewAudioPlayer(QWidget *controllerParent);
+// The program's own player (Qt Multimedia); outputAvailable says whether the
+// machine has an audio output device. Without one, Play and the step buttons
+// say so once and do nothing else.
+std::unique_ptr<AudioPlayer> NewMultimediaPlayer(
+    QWidget *controllerParent, std::function<bool()> outputAvailable);
 // Replaces the players made by NewAudioPlayer (null: the program's own);
 // returns the previous factory.
 AudioPlayerFactory SetAudioPlayerFactory(AudioPlayerFactory factory);

@@ -92,7 +92,7 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
         // decoder need not make more of it than that.
         const int n = whole(settings.width);
         QSize full;
-        PicturePtr picture = OpenPictureChainForSize(file.AbsolutePath(), n, &full);
+        PicturePtr picture = OpenIntactPictureForSize(file.AbsolutePath(), n, &full);
         if (!picture) {
             out.status = FramePicture::Status::Unreadable;
             out.logLine = QStringLiteral("Picture could not be read: ") + file.AbsolutePath();

@@ -44,15 +44,16 @@ int MoveRow(ListBox &list, int from, int before)
 RowClickGate::RowClickGate(ListBox &list, Handler handler)
     : QObject(&list)
     , list(list)
+    , viewport(list.viewport())
     , handler(std::move(handler))
 {
-    list.viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
     list.installEventFilter(this);
 }
 
 bool RowClickGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == list.viewport()) {
+    if (watched == viewport) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *m = static_cast<QMouseEvent *>(event);
             const int row = list.rowAt(m->position().toPoint().y());
@@ -65,7 +66,7 @@ bool RowClickGate::eventFilter(QObject *watched, QEvent *event)
             return list.rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()) >= 0;
         return false;
     }
-    if (watched == &list && event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress && watched == static_cast<QObject *>(parent()))
         return keyPress(static_cast<QKeyEvent *>(event));
     return false;
 }
@@ -118,13 +119,14 @@ bool RowClickGate::keyPress(QKeyEvent *event)
 RowDragReorder::RowDragReorder(ListBox &list)
     : QObject(&list)
     , list(list)
+    , viewport(list.viewport())
 {
     list.setDragEnabled(true);
     list.setDragDropMode(QAbstractItemView::InternalMove);
     list.setDefaultDropAction(Qt::MoveAction);
     list.setDropIndicatorShown(true);
     list.setDragDropOverwriteMode(false);
-    list.viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 int RowDragReorder::dropTarget(int y) const
@@ -138,7 +140,7 @@ int RowDragReorder::dropTarget(int y) const
 
 bool RowDragReorder::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != list.viewport() || event->type() != QEvent::Drop)
+    if (watched != viewport || event->type() != QEvent::Drop)
         return false;
     auto *drop = static_cast<QDropEvent *>(event);
     if (drop->source() != &list)

@@ -4,6 +4,8 @@
 // before the list moves its selection.
 
 #include <QObject>
+
+class QWidget;
 #include <functional>
 
 class ListBox;
@@ -35,6 +37,9 @@ protected:
 private:
     bool keyPress(class QKeyEvent *event);
     ListBox &list;
+    // Kept from the start: the list's own accessors must not be called while
+    // it is being destroyed, and the viewport still has events then.
+    QWidget *viewport;
     Handler handler;
 };
 
@@ -52,4 +57,5 @@ protected:
 
 private:
     ListBox &list;
+    QWidget *viewport; // as in RowClickGate
 };

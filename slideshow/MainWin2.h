@@ -85,7 +85,9 @@ public:
         const QString &description2);
     PicturePtr ScalePicture(const PicturePtr &picture, int n);
     PicturePtr ScalePictureWithBox(const PicturePtr &picture, int n);
-    void AddAudio(const FolderItem &movieFile);
+    // Lays the audio rows under the movie in that file. False (after a message)
+    // when the sound track could not be written into it.
+    bool AddAudio(const FolderItem &movieFile);
     // NextFile of the movie assembler: progress through the frames.
     void assemblerNextFile(int index, int count);
     // Converts a movie file into "<name>.mp4" in the destination folder (without

@@ -11,11 +11,11 @@
 #include <QCoreApplication>
 #include <stdexcept>
 
-void MainWin2::AddAudio(const FolderItem &movieFile)
+bool MainWin2::AddAudio(const FolderItem &movieFile)
 {
-    if (movieFile.isNull() || !movieFile.Exists())
-        return;
     try {
+        if (movieFile.isNull() || !movieFile.Exists())
+            throw std::runtime_error("no movie to add the sound to");
         const media::kit::EditableMoviePtr movie = media::kit::OpenEditableMovie(movieFile.AbsolutePath());
         if (!movie)
             throw std::runtime_error("movie cannot be edited");
@@ -41,6 +41,10 @@ void MainWin2::AddAudio(const FolderItem &movieFile)
                     AddToQue(QStringLiteral("Audio file could not be read: ") + path);
                 else if (!(source = audio->SoundTrack(1)))
                     AddToQue(QStringLiteral("Audio file has no sound: ") + path);
+                else if (!media::kit::HasDecodableSoundKit(*source))
+                    // Opens as a movie, but no decoder takes its sound (a damaged
+                    // file): placed, it would fail the whole movie.
+                    AddToQue(QStringLiteral("Audio file could not be read: ") + path);
                 else {
                     const SoundSegment s
                         = placer.place(source->Duration(), AudioBox->Cell(i, 1), AudioBox->Cell(i, 2));
@@ -58,8 +62,12 @@ void MainWin2::AddAudio(const FolderItem &movieFile)
             QCoreApplication::processEvents();
         }
         AddToQue(QStringLiteral("End video"));
-        movie->CommitChanges();
+        // A full disk fails here: without the sound track the movie must not be made.
+        if (!movie->CommitChanges())
+            throw std::runtime_error("sound track not written");
+        return true;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in addaudio"));
+        return false;
     }
 }

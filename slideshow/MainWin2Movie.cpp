@@ -50,7 +50,7 @@ public:
     void handTime() override { QCoreApplication::processEvents(); }
     bool cancelRequested() override { return cancel; }
     FrameSettings frameSettings() override { return w.frameSettings(); }
-    void addAudio(const FolderItem &movie) override { w.AddAudio(movie); }
+    bool addAudio(const FolderItem &movie) override { return w.AddAudio(movie); }
     void nextFile(int index, int count) override
     {
         // The assembler's progress goes to the one main window.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <cmath>
 #include <cstdio>
 
 
@@ -35,6 +36,12 @@ bool MovieRun::replaceFile(const QString &from, const QString &to)
     return QFileInfo(to).isFile();
 }
 
+int MovieRun::timeUnits(const QString &seconds, int timeScale)
+{
+    // 0.41 * 600 is 245.99999999999997 in binary: truncating it loses a unit.
+    return whole(std::round(Val(seconds) * timeScale));
+}
+
 bool MovieRun::make(
     const FolderItem &destination, const MovieRunOptions &options, const QList<PictureRow> &rows)
 {
@@ -42,8 +49,8 @@ bool MovieRun::make(
     std::unique_ptr<EffectMovieAssembler> assembler = services.newAssembler(options.effectCode);
     const int timeScale = 600;
     assembler->setTimeScale(timeScale);
-    assembler->setEffectDuration(whole(Val(options.fadeTime) * timeScale));
-    assembler->setStillDuration(whole(Val(options.showTime) * timeScale));
+    assembler->setEffectDuration(timeUnits(options.fadeTime, timeScale));
+    assembler->setStillDuration(timeUnits(options.showTime, timeScale));
     assembler->setMinimumDuration(0);
 
     const int n = int(rows.size());
@@ -69,14 +76,18 @@ bool MovieRun::make(
         assembler->setTarget(target);
         assembler->run([this](int index, int count) { host.nextFile(index, count); });
         const int error = assembler->lastError();
-        // The sound track goes only into a movie that was assembled.
+        // The sound track goes only into a movie that was assembled; a movie
+        // whose sound track could not be written is not made.
+        bool soundAdded = false;
         if (error == 0 && !host.cancelRequested())
-            host.addAudio(FolderItem(target));
+            soundAdded = host.addAudio(FolderItem(target));
         host.log(QStringLiteral("Started flatten"));
         if (error != 0) {
             host.message(QStringLiteral("Error: ") + Str(error));
         } else if (host.cancelRequested()) {
             host.log(QStringLiteral("Cancelled"));
+        } else if (!soundAdded) {
+            host.log(QStringLiteral("Sound track could not be added: no movie made"));
         } else {
             const QString dest = destination.AbsolutePath();
             const QString flat = siblingTemporaryPath(dest);

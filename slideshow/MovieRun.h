@@ -42,8 +42,9 @@ public:
     virtual bool cancelRequested() = 0;
     // The movie size and background for the next row's frame.
     virtual FrameSettings frameSettings() = 0;
-    // Lays the audio rows under the movie in that file.
-    virtual void addAudio(const FolderItem &movie) = 0;
+    // Lays the audio rows under the movie in that file. False when the sound
+    // track could not be written (the host has said so).
+    virtual bool addAudio(const FolderItem &movie) = 0;
     // Progress of the assembler: frame index of count.
     virtual void nextFile(int index, int count) = 0;
 };
@@ -66,6 +67,9 @@ public:
     static QString siblingTemporaryPath(const QString &file);
     // Moves `from` over `to` in one step. False (and `to` untouched) on failure.
     static bool replaceFile(const QString &from, const QString &to);
+    // A time typed in seconds ("0.41") in units of timeScale per second, to the
+    // nearest unit: the decimal text is exact even where its binary product is not.
+    static int timeUnits(const QString &seconds, int timeScale);
 
 private:
     MovieRunHost &host;

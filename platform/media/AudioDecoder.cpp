@@ -159,6 +159,10 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
         return kBadFormat;
     if (avcodec_open2(d->dec, codec, nullptr) < 0)
         return kBadFormat;
+    // A damaged description (AAC read as 2 Hz) would resample each second of it
+    // into hours of sound: only rates real sound has are decoded.
+    if (d->dec->sample_rate < kMinSoundRate || d->dec->sample_rate > kMaxSoundRate)
+        return kBadFormat;
     if (d->dec->ch_layout.nb_channels <= 0)
         av_channel_layout_default(&d->dec->ch_layout, 2);
     AVChannelLayout outLayout;

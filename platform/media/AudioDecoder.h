@@ -7,6 +7,10 @@
 
 namespace media {
 
+// Sample rates the decoder accepts, in Hz; sound outside them counts as undecodable.
+inline constexpr int kMinSoundRate = 8000;
+inline constexpr int kMaxSoundRate = 384000;
+
 class AudioDecoder {
 public:
     AudioDecoder();

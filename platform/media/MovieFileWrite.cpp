@@ -588,7 +588,9 @@ OSErr WriteMovieFile(Movie *movie, const QString &path)
         writeTrack(w, *movie, *movie->tracks()[ti], target, offsets[ti]);
     w.end(); // moov
 
-    if (out.write(w.data()) != w.size()) {
+    // commit() alone reports success when its last flush falls short (a full
+    // disk): flush first and check it.
+    if (out.write(w.data()) != w.size() || !out.flush()) {
         out.cancelWriting();
         return ioErr;
     }

@@ -1,5 +1,6 @@
 #include "platform/media/MovieKit.h"
 
+#include "platform/media/AudioDecoder.h"
 #include "platform/media/MovieEditing.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieImport.h"
@@ -159,6 +160,20 @@ EditableMoviePtr OpenEditableMovie(const QString &path)
     if (OpenMovieFromPath(path, &model) != noErr)
         return nullptr;
     return std::make_shared<EditableMovie>(std::move(model), QFileInfo(path).absoluteFilePath());
+}
+
+bool HasDecodableSoundKit(const QTTrack &track)
+{
+    const media::Track *t = track.track();
+    if (!t || !t->media || t->media->kind != SoundMediaType || t->media->dataRefs.empty())
+        return false;
+    const QString own = track.movie() ? track.movie()->model().filePath : QString();
+    for (const DataRef &ref : t->media->dataRefs) {
+        const QString path = ref.kind == DataRef::Kind::Alias ? ref.path : own;
+        if (path.isEmpty() || !HasDecodableSound(path))
+            return false;
+    }
+    return true;
 }
 
 bool IsMovieFileKit(const QString &path)

@@ -87,6 +87,10 @@ public:
                                          bool copyMedia = false, bool showProgress = false);
 };
 
+// True when the sound of the track can be decoded from every file its media
+// refers to (a file can open as a movie and still hold sound no decoder takes).
+bool HasDecodableSoundKit(const QTTrack &track);
+
 // Opens a file as a movie; nullptr when it cannot be opened as one.
 MoviePtr OpenAsMovie(const QString &path);
 EditableMoviePtr OpenEditableMovie(const QString &path);

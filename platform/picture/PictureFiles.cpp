@@ -13,16 +13,25 @@ namespace {
 // Room for a 100-megapixel photo at 32 bits per pixel and then some.
 constexpr int kAllocationLimitMB = 1024;
 
+bool withinBudget(const QSize &size)
+{
+    return qint64(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
 QImage readWith(const QString &path, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
 {
     QImageReader::setAllocationLimit(kAllocationLimitMB);
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
     reader.setDecideFormatFromContent(true);
+    // A small file can name a huge picture (a 1 MB PNG of 16000 x 16000):
+    // refuse it from its header, before a gigabyte is decoded.
+    if (!withinBudget(reader.size()))
+        return QImage();
     if (scaled.isValid())
         reader.setScaledSize(scaled);
     QImage img;
-    if (!reader.read(&img))
+    if (!reader.read(&img) || !withinBudget(img.size()))
         return QImage();
     return img;
 }
@@ -117,17 +126,33 @@ std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma)
     return PNGPictureKit{pict};
 }
 
-PicturePtr OpenPictureChain(const QString &path)
+namespace {
+
+PicturePtr openChain(const QString &path, bool allowDamaged)
 {
     if (PicturePtr p = OpenAsPicture(path))
         return p;
-    if (PicturePtr p = OpenAsJPEGKit(path, true))
-        return p;
+    if (allowDamaged) {
+        if (PicturePtr p = OpenAsJPEGKit(path, true))
+            return p;
+    }
     if (auto tiff = OpenAsTiffKit(path, false); tiff && tiff->Pict)
         return tiff->Pict;
     if (auto png = OpenAsPNGKit(path, 0.0); png && png->Pict)
         return png->Pict;
     return nullptr;
+}
+
+} // namespace
+
+PicturePtr OpenPictureChain(const QString &path)
+{
+    return openChain(path, true);
+}
+
+PicturePtr OpenIntactPicture(const QString &path)
+{
+    return openChain(path, false);
 }
 
 QSize JpegDecodeSize(const QSize &full, int longerSide)
@@ -142,18 +167,18 @@ QSize JpegDecodeSize(const QSize &full, int longerSide)
     return QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom);
 }
 
-PicturePtr OpenPictureChainForSize(const QString &path, int longerSide, QSize *fullSize)
+PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *fullSize)
 {
     PicturePtr p;
     QSize full;
-    if (formatOf(path) == "jpeg") {
+    if (formatOf(path) == "jpeg" && JpegHasEndMarker(path)) {
         full = QImageReader(path, "jpeg").size();
         const QSize decode = JpegDecodeSize(full, longerSide);
         if (full.isValid() && decode != full)
             p = wrap(readWith(path, "jpeg", decode));
     }
     if (!p) {
-        p = OpenPictureChain(path);
+        p = OpenIntactPicture(path);
         full = p ? p->image.size() : QSize();
     }
     if (fullSize)
@@ -209,7 +234,9 @@ bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality)
         painter.end();
         opaque = flat;
     }
-    if (!writer.write(opaque)) {
+    // commit() alone reports success when its last flush falls short (a full
+    // disk): flush first and check it.
+    if (!writer.write(opaque) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -34,14 +34,22 @@ std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma);
 // PNG readers. Null when all fail.
 PicturePtr OpenPictureChain(const QString &path);
 
-// The chain for a picture that is drawn with its longer side at longerSide
+// The intact-picture order for a picture that is drawn with its longer side at longerSide
 // pixels: a JPEG is decoded inside the decoder at 1/2, 1/4 or 1/8 of its size,
 // the smallest of those whose longer side is still at least longerSide, so it
 // comes out no larger than twice what is drawn. Other formats as the chain.
 // fullSize receives the size of the picture in the file.
-PicturePtr OpenPictureChainForSize(const QString &path, int longerSide, QSize *fullSize = nullptr);
+PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *fullSize = nullptr);
 // The size such a JPEG of size full is decoded at.
 QSize JpegDecodeSize(const QSize &full, int longerSide);
+
+// The same order without the damaged-JPEG step: a truncated JPEG, or one without
+// its end marker, gives null instead of a partly grey picture. For the movie's
+// frames, where a grey picture would go out unnoticed.
+PicturePtr OpenIntactPicture(const QString &path);
+
+// The largest picture the readers decode; a larger one reads as unreadable.
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 
 // Quarter turns. Rotate90Kit turns 90 degrees counter-clockwise on screen,
 // Rotate270Kit 90 degrees clockwise. Masks turn with the picture.

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -34,6 +35,7 @@ private slots:
     void failedRowClick_data();
     void failedRowClick();
     void multimediaPlayer();
+    void playWithoutOutputDevice();
 
 private:
     std::unique_ptr<WindowFixture> fx;
@@ -351,6 +353,29 @@ void TestAudioList::multimediaPlayer()
     QCOMPARE(real->position(), 0.0);
     real->setFile(QString());
     QVERIFY(!real->hasMovie());
+}
+
+void TestAudioList::playWithoutOutputDevice()
+{
+    // A machine without an audio output: Play and the step buttons open no
+    // media player (whose sound thread would crash) and say so once.
+    QWidget holder;
+    int asked = 0;
+    std::unique_ptr<AudioPlayer> real = NewMultimediaPlayer(&holder, [&] {
+        ++asked;
+        return false;
+    });
+    real->setFile(wav("p.wav"));
+    QToolButton *play = holder.findChild<QToolButton *>(QStringLiteral("play"));
+    QVERIFY(play && play->isEnabled());
+    for (QToolButton *b : holder.findChildren<QToolButton *>())
+        b->click();
+    play->click();
+    QVERIFY(asked >= 2);
+    QCOMPARE(ui().messages, QStringList { "No audio output device was found: the audio cannot be played." });
+    QVERIFY(holder.findChildren<QMediaPlayer *>().isEmpty());
+    QVERIFY(real->hasMovie());
+    QCOMPARE(real->position(), 0.0);
 }
 
 QTEST_MAIN(TestAudioList)

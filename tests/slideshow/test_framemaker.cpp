@@ -55,7 +55,7 @@ private slots:
         QVERIFY(testtools::run("exiftool", { "-q", "-overwrite_original", "-Orientation#=6", path }).ok());
 
         QSize full;
-        const PicturePtr decoded = OpenPictureChainForSize(path, 400, &full);
+        const PicturePtr decoded = OpenIntactPictureForSize(path, 400, &full);
         QVERIFY(decoded);
         QCOMPARE(full, QSize(1600, 1200));
         QCOMPARE(decoded->image.size(), QSize(400, 300));

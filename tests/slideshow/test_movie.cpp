@@ -24,7 +24,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QtEndian>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using testtools::run;
 
@@ -37,6 +40,41 @@ QStringList logMessages(MainWin2 *w)
     for (const QString &line : w->QueField->toPlainText().split('\n', Qt::SkipEmptyParts))
         out << line.section(QStringLiteral("  "), 2);
     return out;
+}
+
+// A full disk, as far as this process can tell: while it lives, no file can
+// grow past `bytes` (writes beyond fail with EFBIG instead of a signal).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit full = before;
+        full.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    struct rlimit before { };
+    void (*previousHandler)(int) = nullptr;
+};
+
+// Reads a file, lets `change` edit its bytes, writes it back.
+bool patchFile(const QString &path, const std::function<bool(QByteArray &)> &change)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    if (!change(bytes))
+        return false;
+    return f.seek(0) && f.write(bytes) == bytes.size();
 }
 
 QColor pixel(const QImage &img, int x, int y)
@@ -56,6 +94,7 @@ struct WatchingServices : MovieServices {
     MovieServices &real = MovieServices::current();
     bool failFlatten = false;
     std::function<void()> duringRun;
+    std::function<void()> afterRun;
     struct Assembler : EffectMovieAssembler {
         std::unique_ptr<EffectMovieAssembler> inner;
         WatchingServices *owner;
@@ -70,6 +109,8 @@ struct WatchingServices : MovieServices {
             if (owner->duringRun)
                 owner->duringRun();
             inner->run(next);
+            if (owner->afterRun)
+                owner->afterRun();
         }
         int lastError() const override { return inner->lastError(); }
     };
@@ -98,12 +139,15 @@ private slots:
     void frames_data();
     void frames();
     void frameFailures();
+    void unreadableFrames_data();
+    void unreadableFrames();
     void frameDesign();
     void soundTrack();
     void emptyList();
     void cancelledSave();
     void endToEnd();
     void failingFlattenKeepsDestination();
+    void unwritableSoundTrackMakesNoMovie();
     void closingWaitsForTheRun();
     void runFailures();
 
@@ -138,6 +182,13 @@ void TestMovie::initTestCase()
     QVERIFY(run("exiftool", { "-q", "-overwrite_original", "-Orientation#=6", fixture("side.jpg") }).ok());
     QVERIFY(run("convert", { "-size", "1200x1600", "xc:rgb(0,0,200)", fixture("tall.jpg") }).ok());
     QVERIFY(run("convert", { "-size", "400x300", "xc:rgb(220,220,0)", fixture("small.png") }).ok());
+    // Damaged JPEGs (cut in half; without its end marker) and a small PNG that
+    // names 16000 x 16000 pixels.
+    QVERIFY(QFile::copy(fixture("red.jpg"), fixture("cut.jpg")));
+    QVERIFY(QFile::resize(fixture("cut.jpg"), QFileInfo(fixture("red.jpg")).size() / 2));
+    QVERIFY(QFile::copy(fixture("red.jpg"), fixture("noend.jpg")));
+    QVERIFY(QFile::resize(fixture("noend.jpg"), QFileInfo(fixture("red.jpg")).size() - 2));
+    QVERIFY(testtools::writeBlankGreyPng(fixture("huge.png"), 16000, 16000));
     QFile junk(fixture("junk.jpg"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("this is no picture");
@@ -147,6 +198,31 @@ void TestMovie::initTestCase()
             .ok());
     QVERIFY(run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660" })
                 .ok());
+    // Sound that opens as a movie but that no decoder takes: an AAC movie whose
+    // decoder configuration is zeroed, and WAV files whose header says 2 Hz or 1 MHz.
+    QVERIFY(run("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "sine=f=440:d=2", "-c:a", "aac", fixture("damaged.mov") })
+                .ok());
+    QVERIFY(patchFile(fixture("damaged.mov"), [](QByteArray &bytes) {
+        const qsizetype esds = bytes.indexOf("esds");
+        const qsizetype config = esds < 0 ? -1 : bytes.indexOf(QByteArray("\x05\x80\x80\x80", 4), esds);
+        if (config < 0)
+            return false;
+        bytes[config + 5] = 0; // audio object type 0: none
+        bytes[config + 6] = 0;
+        return true;
+    }));
+    for (const auto &[name, rate] : { std::pair { "slow.wav", 2 }, std::pair { "fast.wav", 1000000 } }) {
+        QVERIFY(QFile::copy(fixture("tone2.wav"), fixture(name)));
+        QVERIFY(patchFile(fixture(name), [rate = rate](QByteArray &bytes) {
+            if (bytes.size() < 44 || !bytes.startsWith("RIFF"))
+                return false;
+            const qint32 block = qFromLittleEndian<qint16>(bytes.constData() + 32);
+            qToLittleEndian<qint32>(rate, bytes.data() + 24);
+            qToLittleEndian<qint32>(rate * block, bytes.data() + 28);
+            return true;
+        }));
+    }
 }
 
 void TestMovie::init()
@@ -282,6 +358,32 @@ void TestMovie::frameFailures()
     QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
     QCOMPARE((*scripted)->messages, QStringList { "Error in makecopy" });
     QVERIFY(!QFileInfo::exists(out->filePath("no such folder")));
+    // Nor is a frame cut short by a full disk.
+    (*scripted)->tempFolder = out->path();
+    {
+        FileSizeLimit full(256);
+        QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
+    }
+    QCOMPARE((*scripted)->messages, QStringList({ "Error in makecopy", "Error in makecopy" }));
+    QVERIFY(QDir(out->path()).isEmpty());
+}
+
+void TestMovie::unreadableFrames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("JPEG cut in half") << "cut.jpg";
+    QTest::newRow("JPEG without its end marker") << "noend.jpg";
+    QTest::newRow("PNG of 256 megapixels") << "huge.png";
+}
+
+void TestMovie::unreadableFrames()
+{
+    // No partly grey or gigabyte frame: the picture counts as unreadable.
+    QFETCH(QString, file);
+    QVERIFY(w->MakeCopy(FolderItem(fixture(file)), QString(), QString(), QString()).isNull());
+    QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + fixture(file) });
+    QVERIFY((*scripted)->messages.isEmpty());
+    QVERIFY(leftovers().isEmpty());
 }
 
 void TestMovie::frameDesign()
@@ -309,10 +411,14 @@ void TestMovie::soundTrack()
     addPicture(fixture("red.jpg"));
     addPicture(fixture("small.png"));
     const QString dest = out->filePath("sound.mov");
-    // Rows: a missing file, a file with no sound, a 2 s tone, then a 20 s tone cut
-    // at the movie's end from its fifth second, a row that is never reached.
+    // Rows: a missing file, a file with no sound, three files whose sound cannot
+    // be decoded, a 2 s tone, then a 20 s tone cut at the movie's end from its
+    // fifth second, a row that is never reached.
     addAudio(fixture("nothing.wav"));
     addAudio(fixture("red.jpg"));
+    addAudio(fixture("damaged.mov"));
+    addAudio(fixture("slow.wav"));
+    addAudio(fixture("fast.wav"));
     addAudio(fixture("tone2.wav"));
     addAudio(fixture("tone20.wav"), "*", "-3");
     addAudio(fixture("tone20.wav"));
@@ -322,9 +428,12 @@ void TestMovie::soundTrack()
     const QStringList log = logMessages(w);
     const int start = int(log.indexOf("Start to add audio"));
     QVERIFY(start > 0);
-    QCOMPARE(log.mid(start, 4),
+    QCOMPARE(log.mid(start, 7),
         QStringList({ "Start to add audio", "Audio file not found: " + fixture("nothing.wav"),
-            "Audio file has no sound: " + fixture("red.jpg"), "End video" }));
+            "Audio file has no sound: " + fixture("red.jpg"),
+            "Audio file could not be read: " + fixture("damaged.mov"),
+            "Audio file could not be read: " + fixture("slow.wav"),
+            "Audio file could not be read: " + fixture("fast.wav"), "End video" }));
     const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
     QVERIFY(movie);
     QCOMPARE(movie->Duration(), 6.0);
@@ -476,6 +585,29 @@ void TestMovie::failingFlattenKeepsDestination()
     QVERIFY(leftovers().isEmpty());
     QVERIFY((*scripted)->openedFolders.isEmpty());
     QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::unwritableSoundTrackMakesNoMovie()
+{
+    // The disk fills up once the movie is assembled: writing the sound track
+    // into it fails. No movie without its sound is made or reported.
+    addPicture(fixture("red.jpg"));
+    addAudio(fixture("tone2.wav"));
+    const QString dest = out->filePath("full.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    std::unique_ptr<FileSizeLimit> full;
+    WatchingServices watch;
+    watch.afterRun = [&] { full = std::make_unique<FileSizeLimit>(256); };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    full.reset();
+    QCOMPARE((*scripted)->messages, QStringList { "Error in addaudio" });
+    QVERIFY(logMessages(w).contains("Sound track could not be added: no movie made"));
+    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(QDir(out->path()).isEmpty());
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY((*scripted)->openedFolders.isEmpty());
 }
 
 void TestMovie::closingWaitsForTheRun()

@@ -55,6 +55,7 @@ struct FakeServices : MovieServices {
     FakeAssembler::Record rec;
     int assemblerError = 0;
     Flatten flattenResult = Flatten::Done;
+    int flattens = 0;
     std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
     {
         rec.code = code;
@@ -65,6 +66,7 @@ struct FakeServices : MovieServices {
     {
         for (qint64 done : { 0, 30, 90, 120 })
             progress(done, 120);
+        ++flattens;
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
             QFile f(flatPath);
@@ -125,7 +127,12 @@ struct FakeHost : MovieRunHost {
             throw std::runtime_error("failure in a row");
         return { badSizeRows.contains(index) ? 0.0 : 80.0, 60.0, QColor(0, 0, 255) };
     }
-    void addAudio(const FolderItem &) override { ++audioCalls; }
+    bool soundWritten = true;
+    bool addAudio(const FolderItem &) override
+    {
+        ++audioCalls;
+        return soundWritten;
+    }
     void nextFile(int i, int c) override { nextFiles << qMakePair(i, c); }
 };
 
@@ -166,10 +173,12 @@ private slots:
     void successfulRun();
     void durations_data();
     void durations();
+    void everyTwoDecimalTimeKeepsItsUnits();
     void rowsWithoutFrame();
     void flattenFailureKeepsDestination_data();
     void flattenFailureKeepsDestination();
     void assemblerFailureSkipsSoundAndDestination();
+    void soundFailureMakesNoMovie();
     void designCarriedFromRowToRow();
     void closingStopsTheRun();
     void observableOrder_data();
@@ -239,6 +248,8 @@ void TestMovieRun::durations_data()
                                << "0.25" << 1500 << 150;
     QTest::newRow("not a number") << "abc"
                                   << "" << 0 << 0;
+    QTest::newRow("product below a whole unit") << "0.41"
+                                                << "0.57" << 246 << 342;
 }
 
 void TestMovieRun::durations()
@@ -251,6 +262,21 @@ void TestMovieRun::durations()
     QTEST(services.rec.effect, "effect");
     QCOMPARE(services.rec.timeScale, 600);
     QCOMPARE(services.rec.minimum, 0);
+}
+
+void TestMovieRun::everyTwoDecimalTimeKeepsItsUnits()
+{
+    // Each of 0.01 .. 9.99 seconds is a whole number of 600ths: none may lose one.
+    QStringList lost;
+    for (int hundredths = 1; hundredths <= 999; ++hundredths) {
+        const QString text
+            = QStringLiteral("%1.%2").arg(hundredths / 100).arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+        if (MovieRun::timeUnits(text, 600) != hundredths * 6)
+            lost << text;
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(' ')));
+    QCOMPARE(MovieRun::timeUnits("-1.5", 600), -900);
+    QCOMPARE(MovieRun::timeUnits("1e300", 600), 2147483647);
 }
 
 void TestMovieRun::rowsWithoutFrame()
@@ -340,6 +366,26 @@ QList<QByteArray> serialFrames(const QList<PictureRow> &list, const FrameSetting
         out << (frame.written && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
     }
     return out;
+}
+
+void TestMovieRun::soundFailureMakesNoMovie()
+{
+    // The sound track could not be written (a full disk): no flatten, the
+    // destination as it was, nothing reported as made.
+    {
+        QFile old(dest);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old movie");
+    }
+    host.soundWritten = false;
+    MovieRun run(host, services);
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
+    QCOMPARE(host.audioCalls, 1);
+    QCOMPARE(services.flattens, 0);
+    QCOMPARE(readAll(dest), QStringLiteral("old movie"));
+    QVERIFY(host.lines.contains("Sound track could not be added: no movie made"));
+    QCOMPARE(host.lines.last(), QStringLiteral("Finished Cleanup"));
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
 void TestMovieRun::designCarriedFromRowToRow()

@@ -24,3 +24,12 @@ bool have(const QString &program);
 bool makeImage(const QString &path, int width, int height, const QString &spec);
 
 } // namespace testtools
+
+namespace testtools {
+
+// Writes a valid 8-bit greyscale PNG of width x height black pixels. Its data is
+// one long run of zeros, so even 16000 x 16000 makes a file of under 2 MB: a
+// small file that names a huge picture.
+bool writeBlankGreyPng(const QString &path, int width, int height);
+
+} // namespace testtools
