@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Slideshow benchmark: our pipeline against ffmpeg's xfade and MLT's melt, side by
-# side and interleaved, three repetitions each; then ours with 200 pictures to show
-# that memory stays flat. Inputs are generated once and cached in bench/out/.
+# side and interleaved, three repetitions each, with x264 alone on our movie's
+# frames as the floor; then ours with 200 pictures to show that memory stays flat.
+# Inputs are generated once and cached in bench/out/.
 #
-#   bash bench/run_bench.sh            (after scripts/build.sh)
+#   bash bench/run_bench.sh            Create pressed in the main window (offscreen):
+#                                      frames with a watermark, assembly, sound, flatten
+#   bash bench/run_bench.sh --engine   the media engine alone on unwatermarked frames
+#                                      and a movie model built directly
+# (after scripts/build.sh; bash scripts/install-deps.sh --bench adds melt and time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -11,8 +16,11 @@ OUT=$ROOT/bench/out
 IN=$OUT/inputs
 RUNS=${RUNS:-3}
 N=20
+MODE=app
+[ "${1:-}" = "--engine" ] && MODE=engine
 BENCH=$ROOT/build/bench/flatten_bench
-[ -x "$BENCH" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
+CREATE=$ROOT/build/bench/create_bench
+[ -x "$BENCH" ] && [ -x "$CREATE" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
 mkdir -p "$IN" "$OUT/runs"
 
 # --- inputs (cached) ---
@@ -53,26 +61,55 @@ run_timed() { # name run -> runs/name.run.{time,mov,log}
 }
 
 ours() { # run count
-    run_timed ours$2 "$1" "$BENCH" --out "$OUT/runs/ours$2.$1.mov" --work "$OUT/work" --size 1920x1080 \
-        --show 3 --fade 1 --count "$2" --sound "$IN/a.mp3" --sound "$IN/b.flac" "${PHOTOS[@]}"
+    if [ "$MODE" = engine ]; then
+        run_timed ours$2 "$1" "$BENCH" --out "$OUT/runs/ours$2.$1.mov" --work "$OUT/work" --size 1920x1080 \
+            --show 3 --fade 1 --count "$2" --sound "$IN/a.mp3" --sound "$IN/b.flac" "${PHOTOS[@]}"
+        return
+    fi
+    local list=() k
+    for k in $(seq 0 $(($2 - 1))); do list+=("${PHOTOS[$((k % ${#PHOTOS[@]}))]}"); done
+    run_timed ours$2 "$1" "$CREATE" --out "$OUT/runs/ours$2.$1.mov" --size 1920x1080 --show 3 --fade 1 \
+        --sound "$IN/a.mp3" --sound "$IN/b.flac" "${list[@]}"
 }
 
-xfade() { # run
-    local args=() fc="" i prev
-    for i in $(seq 0 $((N - 1))); do
-        args+=(-i "${PHOTOS[$i]}")
+# ImageMagick stamps each photo (a band along the bottom and a text line with the
+# camera model and the file name, on every core), then ffmpeg decodes each once and
+# cross-fades them.
+watermark_im() { # photo outdir
+    local f=$1 model
+    model=$(exiftool -s3 -Model "$f")
+    convert "$f" -auto-orient -resize 1920x1080 -gravity south -fill "rgb(20,20,20)" \
+        -draw "rectangle 0,%[fx:h-60] %[w],%[h]" -fill white -pointsize 36 \
+        -annotate +0+12 "$model - $(basename "$f")" -quality 92 "$2/$(basename "$f")"
+}
+export -f watermark_im
+xfade_recipe() { # run wmdir photo...
+    local run=$1 wm=$2; shift 2
+    local args=() fc="" i prev n=$#
+    rm -rf "$wm" && mkdir -p "$wm"
+    printf '%s\n' "$@" | xargs -P "$(nproc)" -I{} bash -c 'watermark_im "$1" "$2"' _ {} "$wm"
+    i=0
+    for f in "$@"; do
+        args+=(-i "$wm/$(basename "$f")")
         fc+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,setsar=1,"
         fc+="loop=loop=149:size=1:start=0,setpts=N/30/TB,fps=30[v$i];"
+        i=$((i + 1))
     done
     prev=v0
-    for k in $(seq 1 $((N - 1))); do
+    for k in $(seq 1 $((n - 1))); do
         fc+="[$prev][v$k]xfade=transition=fade:duration=1:offset=$((k * 4 - 1))[x$k];"
         prev=x$k
     done
-    fc+="[$N:a][$((N + 1)):a]concat=n=2:v=0:a=1,aresample=48000[aout]"
-    run_timed xfade "$1" ffmpeg -v error -y "${args[@]}" -i "$IN/a.mp3" -i "$IN/b.flac" -filter_complex "$fc" \
-        -map "[$prev]" -map "[aout]" -t 79 -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p \
-        -c:a aac -b:a 192k -movflags +faststart "$OUT/runs/xfade.$1.mov"
+    fc+="[$n:a][$((n + 1)):a]concat=n=2:v=0:a=1,aresample=48000[aout]"
+    ffmpeg -v error -y "${args[@]}" -i "$IN/a.mp3" -i "$IN/b.flac" -filter_complex "$fc" \
+        -map "[$prev]" -map "[aout]" -t $((n * 4 - 1)) -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p \
+        -c:a aac -b:a 192k -movflags +faststart "$OUT/runs/xfade.$run.mov"
+}
+export -f xfade_recipe
+export OUT
+
+xfade() { # run
+    run_timed xfade "$1" bash -c 'xfade_recipe "$@"' _ "$1" "$OUT/runs/wm" "${PHOTOS[@]:0:$N}"
 }
 
 melt_run() { # run
@@ -95,12 +132,13 @@ floor_run() { # run: x264 alone on exactly our frames (read uncompressed), same 
         -c:v libx264 -preset medium -crf 20 -pix_fmt yuv420p -f null -
 }
 
-echo "x264 floor input (our frames, uncompressed; not timed)"
-[ -s "$OUT/runs/floor_input.nut" ] || "$BENCH" --floor-input "$OUT/runs/floor_input.nut" --out /dev/null \
-    --work "$OUT/work" --size 1920x1080 --show 3 --fade 1 --count $N "${PHOTOS[@]}" >/dev/null
-
 for r in $(seq 1 "$RUNS"); do
     echo "run $r: ours"; ours "$r" $N
+    if [ "$r" = 1 ]; then
+        echo "x264 floor input (our movie's frames, uncompressed; not timed)"
+        ffmpeg -v error -y -i "$OUT/runs/ours$N.1.mov" -an -c:v rawvideo -fps_mode passthrough \
+            "$OUT/runs/floor_input.nut"
+    fi
     echo "run $r: ffmpeg xfade"; xfade "$r"
     echo "run $r: melt"; melt_run "$r"
     echo "run $r: x264 floor"; floor_run "$r"
@@ -114,7 +152,7 @@ ssim() { # ours vs xfade over all frames, ours resampled to 30 fps
         sed -n 's/.*SSIM .*All:\([0-9.]*\).*/\1/p' | tail -1
 }
 SSIM=$(ssim)
-python3 - "$OUT/runs" "$RUNS" "$N" "$SSIM" <<'EOF'
+BENCH_MODE=$MODE python3 - "$OUT/runs" "$RUNS" "$N" "$SSIM" <<'EOF'
 import os, re, statistics, subprocess, sys
 d, runs, n, ssim = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 
@@ -149,4 +187,5 @@ print(f"xfade / ours wall: {rows['xfade'][0] / o[0]:.2f}x   melt / ours wall: {r
       f"ours / x264 floor: {o[0] / rows['floor'][0]:.2f}x   melt / xfade: {rows['melt'][0] / rows['xfade'][0]:.2f}x")
 print(f"peak memory ours 20 -> 200 pictures: {o[2]:.0f} MB -> {rows['ours200'][2]:.0f} MB")
 print(f"SSIM ours vs xfade (all frames, ours at 30 fps): {ssim}")
+print(f"mode: {os.environ.get('BENCH_MODE', '')}")
 EOF

@@ -36,6 +36,8 @@ class PictureCanvas;
 class ProgressBar;
 class TabPanel;
 
+struct FrameSettings;
+
 class MainWin2 : public QMainWindow {
     Q_OBJECT
 public:
@@ -77,6 +79,8 @@ public:
 
     // ---- Movie making
     void run();
+    // The movie size and background a frame is made for, as the controls hold them.
+    FrameSettings frameSettings() const;
     FolderItem MakeCopy(const FolderItem &pictureFile, const QString &setupText, const QString &description1,
         const QString &description2);
     PicturePtr ScalePicture(const PicturePtr &picture, int n);

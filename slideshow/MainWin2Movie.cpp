@@ -9,6 +9,7 @@
 #include "slideshow/BusyWheel.h"
 #include "slideshow/Controls.h"
 #include "slideshow/FrameGeometry.h"
+#include "slideshow/FrameMaker.h"
 #include "slideshow/MainWin2.h"
 #include "slideshow/MovieOptions.h"
 #include "slideshow/MovieRun.h"
@@ -49,10 +50,7 @@ public:
     }
     void handTime() override { QCoreApplication::processEvents(); }
     bool cancelRequested() override { return cancel; }
-    FolderItem makeFrame(const PictureRow &row) override
-    {
-        return w.MakeCopy(row.file, row.setupText, row.description1, row.description2);
-    }
+    FrameSettings frameSettings() override { return w.frameSettings(); }
     bool addAudio(const FolderItem &movie) override { return w.AddAudio(movie); }
     void nextFile(int index, int count) override
     {
@@ -150,62 +148,31 @@ void MainWin2::assemblerNextFile(int index, int count)
     repaint();
 }
 
+FrameSettings MainWin2::frameSettings() const
+{
+    return { Val(widthfield->text()), Val(heightfield->text()), BackgroundColorBox->FillColor() };
+}
+
 FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setupText,
     const QString &description1, const QString &description2)
 {
-    const double W = Val(widthfield->text());
-    const double H = Val(heightfield->text());
-    if (pictureFile.isNull())
+    const FramePicture picture = PrepareFramePicture(pictureFile, frameSettings());
+    if (!picture.logLine.isEmpty())
+        AddToQue(picture.logLine);
+    const bool designed
+        = picture.status == FramePicture::Status::Ready || picture.status == FramePicture::Status::FailedAfterDesign;
+    if (designed)
+        ApplyRowDesign(setupText, description1, description2);
+    for (const QString &m : picture.messages)
+        ui::Ui().showMessage(m);
+    if (picture.status != FramePicture::Status::Ready)
         return {};
-    if (!pictureFile.Exists()) {
-        AddToQue(QStringLiteral("Picture not found: ") + pictureFile.AbsolutePath());
-        return {};
-    }
-    // A damaged JPEG would go into the movie partly grey: it counts as unreadable.
-    PicturePtr picture = OpenIntactPicture(pictureFile.AbsolutePath());
-    if (!picture) {
-        AddToQue(QStringLiteral("Picture could not be read: ") + pictureFile.AbsolutePath());
-        return {};
-    }
-    QString framePath;
-    try {
-        picture = TurnUpright(picture, GetUprightTurn(pictureFile));
-        if (!picture)
-            throw std::runtime_error("turn failed");
-        const int width = whole(W), height = whole(H);
-        // The encoder takes 1 to 8192 pixels each way.
-        if (!movieoptions::movieSideInRange(width) || !movieoptions::movieSideInRange(height))
-            throw std::runtime_error("movie size out of range");
-        const QRect fitted = FitIntoFrame(W, H, picture->Width(), picture->Height());
-
-        PicturePtr canvas = NewPicture(width, height, BackgroundColorBox->FillColor());
-
-        WaterVars.LoadFromStringXML(setupText);
-        if (!description1.isEmpty())
-            WaterVars.W1Text = description1;
-        if (!description2.isEmpty())
-            WaterVars.W2Text = description2;
-
-        const PicturePtr p = ScalePicture(picture, whole(Val(widthfield->text())));
-        const PicturePtr m = p ? WaterVars.WaterMarkImg(p, pictureFile) : nullptr;
-        if (!m)
-            throw std::runtime_error("no watermarked picture");
-        {
-            Graphics g(*canvas);
-            g.DrawPicture(*m, fitted, QRect(0, 0, m->Width(), m->Height()));
-        }
-        framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
-        if (framePath.isEmpty())
-            return {}; // no usable temporary folder: the service has told the user once
-        if (!SaveAsJPEGKit(canvas, framePath, 88))
-            throw std::runtime_error("frame not written");
-        return FolderItem(framePath);
-    } catch (...) {
-        if (!framePath.isEmpty())
-            QFile::remove(framePath);
-        ui::Ui().showMessage(QStringLiteral("Error in makecopy"));
-        return {};
-    }
+    const QString framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+    const FrameFile frame = WriteFrameFile(picture, WaterVars, FrameVars, pictureFile, framePath);
+    frame.positions.applyTo(WaterVars);
+    for (const QString &m : frame.messages)
+        ui::Ui().showMessage(m);
+    return frame.written ? FolderItem(framePath) : FolderItem();
 }
 
 PicturePtr MainWin2::ScalePicture(const PicturePtr &picture, int n)

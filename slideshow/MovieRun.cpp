@@ -1,6 +1,7 @@
 #include "slideshow/MovieRun.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "slideshow/FrameStep.h"
 #include "slideshow/TempFiles.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
@@ -12,27 +13,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-// The design as the run carries it from row to row. Whatever else draws in
-// between (the watermark list, a preview) loads its own setups into the
-// current design; every frame starts from what the previous frame left.
-struct Design {
-    WaterVarsModule water = WaterVars;
-    FrameVarsModule frame = FrameVars;
-    void restore() const
-    {
-        WaterVars = water;
-        FrameVars = frame;
-    }
-    void take()
-    {
-        water = WaterVars;
-        frame = FrameVars;
-    }
-};
-
-} // namespace
 
 QString MovieRun::siblingTemporaryPath(const QString &file)
 {
@@ -76,22 +56,15 @@ bool MovieRun::make(
     const int n = int(rows.size());
     host.setProgress(0, n - 1);
     host.log(QStringLiteral("Start to add images"));
-    Design design;
-    bool cancelled = false;
-    for (int r = 0; r < n && !cancelled; ++r) {
-        design.restore();
-        const FolderItem frame = host.makeFrame(rows[r]);
-        design.take();
-        if (!frame.isNull()) {
-            temps.add(frame.AbsolutePath());
-            assembler->addMediaFile(frame.AbsolutePath());
-        }
-        host.stepProgress();
-        host.handTime();
-        cancelled = host.cancelRequested();
-    }
-    // The designer and the previews go on from the last row's design.
-    design.restore();
+    FrameStep frames(host, workers);
+    const bool cancelled = !frames.run(rows, [&](const QString &frame) {
+        temps.add(frame);
+        assembler->addMediaFile(frame);
+    });
+    // The design the frames left, put back at the end: the event loop runs in
+    // between, and a preview may load its own setup into the current design.
+    const WaterVarsModule water = WaterVars;
+    const FrameVarsModule frameDesign = FrameVars;
     host.log(QStringLiteral("End images"));
 
     bool written = false;
@@ -119,7 +92,11 @@ bool MovieRun::make(
             const QString dest = destination.AbsolutePath();
             const QString flat = siblingTemporaryPath(dest);
             temps.addPartialOutput(flat);
-            const MovieServices::Flatten result = services.flatten(target, flat);
+            // The bar follows the flatten from start to end.
+            host.setProgress(0, 1000);
+            const MovieServices::Flatten result = services.flatten(target, flat, [this](qint64 done, qint64 total) {
+                host.setProgress(total > 0 ? int(done * 1000 / total) : 0, 1000);
+            });
             if (result == MovieServices::Flatten::CannotOpen) {
                 host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
             } else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0) {
@@ -136,6 +113,7 @@ bool MovieRun::make(
     host.log(QStringLiteral("started Cleanup"));
     temps.clear([this] { host.handTime(); });
     host.log(QStringLiteral("Finished Cleanup"));
-    design.restore();
+    WaterVars = water;
+    FrameVars = frameDesign;
     return written;
 }

@@ -6,6 +6,7 @@
 // nothing here touches a widget.
 
 #include "app/core/FolderItem.h"
+#include "slideshow/FrameMaker.h"
 #include "slideshow/MovieServices.h"
 
 #include <QList>
@@ -39,8 +40,8 @@ public:
     virtual void handTime() = 0;
     // True once the user asked the run to stop (by closing the window).
     virtual bool cancelRequested() = 0;
-    // The frame file of a row, or a null item when the row gives no frame.
-    virtual FolderItem makeFrame(const PictureRow &row) = 0;
+    // The movie size and background for the next row's frame.
+    virtual FrameSettings frameSettings() = 0;
     // Lays the audio rows under the movie in that file. False when the sound
     // track could not be written (the host has said so).
     virtual bool addAudio(const FolderItem &movie) = 0;
@@ -50,9 +51,11 @@ public:
 
 class MovieRun {
 public:
-    MovieRun(MovieRunHost &host, MovieServices &services)
+    // workers: threads that make the frames (0: one per core).
+    MovieRun(MovieRunHost &host, MovieServices &services, int workers = 0)
         : host(host)
         , services(services)
+        , workers(workers)
     {
     }
 
@@ -71,4 +74,5 @@ public:
 private:
     MovieRunHost &host;
     MovieServices &services;
+    int workers;
 };

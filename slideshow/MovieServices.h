@@ -32,8 +32,11 @@ public:
     virtual std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) = 0;
 
     enum class Flatten { Done, CannotOpen, Failed };
-    // Opens the assembled movie and writes it flattened into flatPath.
-    virtual Flatten flatten(const QString &moviePath, const QString &flatPath) = 0;
+    // Opens the assembled movie and writes it flattened into flatPath; progress
+    // hears, on the calling thread, how far the writing got (done of total).
+    virtual Flatten flatten(const QString &moviePath, const QString &flatPath,
+        const std::function<void(qint64 done, qint64 total)> &progress = {})
+        = 0;
 
     // The services the program uses unless others were installed.
     static MovieServices &current();

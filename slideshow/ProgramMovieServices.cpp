@@ -50,12 +50,16 @@ public:
         return std::make_unique<PluginAssembler>(effectCode);
     }
 
-    Flatten flatten(const QString &moviePath, const QString &flatPath) override
+    Flatten flatten(const QString &moviePath, const QString &flatPath,
+        const std::function<void(qint64, qint64)> &progress) override
     {
         media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
         if (!movie)
             return Flatten::CannotOpen;
-        return media::kit::SaveKit(movie.get(), flatPath, true, false) == 0 ? Flatten::Done : Flatten::Failed;
+        // The kit's flatten, with its progress shown as the window's bar.
+        media::RenderOptions options;
+        options.progressOnCaller = progress;
+        return media::FlattenMovie(movie->model(), flatPath, options) == 0 ? Flatten::Done : Flatten::Failed;
     }
 };
 

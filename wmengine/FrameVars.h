@@ -33,6 +33,8 @@ struct FrameVarsModule {
     // A new, larger picture: P inside the matte and the frame. Null after a
     // failure (message "error in drawbox"). P is not changed.
     PicturePtr DrawFrame(const PicturePtr &P) const;
+    // The same, with the failure message handed back in failure instead of shown.
+    PicturePtr DrawFrame(const PicturePtr &P, QString *failure) const;
     // The tiled image frame of W x H built from F's corners and edges.
     PicturePtr tileSingleImage(const PicturePtr &F, int H, int W) const;
 };

@@ -31,6 +31,15 @@ int BoundedFrameWidth(int width)
 
 PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P) const
 {
+    QString failure;
+    PicturePtr out = DrawFrame(P, &failure);
+    if (!out)
+        ui::Ui().showMessage(failure);
+    return out;
+}
+
+PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P, QString *failure) const
+{
     try {
         if (!P)
             throw std::runtime_error("no picture");
@@ -55,7 +64,7 @@ PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P) const
             } else if (Frame_Type == 1 && Single_image_frame) {
                 if (single_image_scaleup) {
                     g.DrawPicture(*Single_image_frame, QRect(0, 0, W, H),
-                                  QRect(0, 0, Single_image_frame->Width(), Single_image_frame->Height()));
+                        QRect(0, 0, Single_image_frame->Width(), Single_image_frame->Height()));
                 } else {
                     const PicturePtr tiled = tileSingleImage(Single_image_frame, H, W);
                     g.DrawPicture(*tiled, 0, 0);
@@ -65,7 +74,8 @@ PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P) const
         }
         return out;
     } catch (...) {
-        ui::Ui().showMessage(QStringLiteral("error in drawbox"));
+        if (failure)
+            *failure = QStringLiteral("error in drawbox");
         return nullptr;
     }
 }

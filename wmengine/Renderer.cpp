@@ -4,6 +4,7 @@
 
 #include "app/core/Prefs.h"
 #include "platform/picture/Graphics.h"
+#include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "wmengine/FrameVars.h"
@@ -11,6 +12,7 @@
 #include "wmengine/WaterVars.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -50,16 +52,16 @@ struct LineLayout {
 
 LineDesign lineOne(const WaterVarsModule &w)
 {
-    return {w.W1Text, w.W1FontName, w.W1Size, w.W1Bold, w.W1Italic, w.W1Underline, w.W1Color,
-            w.W1Transparency, w.W1Rotation, w.W1ScalePop, w.W1Scale, w.W1Position,
-            w.w1Shadow, w.W1Bevel, w.W1Emboss, w.w1BevelColor, w.w1tile};
+    return { w.W1Text, w.W1FontName, w.W1Size, w.W1Bold, w.W1Italic, w.W1Underline, w.W1Color,
+        w.W1Transparency, w.W1Rotation, w.W1ScalePop, w.W1Scale, w.W1Position, w.w1Shadow, w.W1Bevel,
+        w.W1Emboss, w.w1BevelColor, w.w1tile };
 }
 
 LineDesign lineTwo(const WaterVarsModule &w)
 {
-    return {w.W2Text, w.W2FontName, w.W2Size, w.W2Bold, w.W2Italic, w.W2Underline, w.W2Color,
-            w.W2Transparency, w.W2Rotation, w.W2ScalePop, w.W2Scale, w.W2Position,
-            w.w2Shadow, w.w2bevel, w.w2emboss, w.w2bevelcolor, w.w2tile};
+    return { w.W2Text, w.W2FontName, w.W2Size, w.W2Bold, w.W2Italic, w.W2Underline, w.W2Color,
+        w.W2Transparency, w.W2Rotation, w.W2ScalePop, w.W2Scale, w.W2Position, w.w2Shadow, w.w2bevel,
+        w.w2emboss, w.w2bevelcolor, w.w2tile };
 }
 
 // The line colour: each channel lightened by 255 - transparency.
@@ -109,8 +111,8 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
 }
 
 // One text line at one position: its effect first, then the line itself.
-void drawLineAt(Graphics &g, LineLayout &L, const LineDesign &d, bool lineOneEmbossGrey57, bool maskMode,
-                int X, int Y)
+void drawLineAt(
+    Graphics &g, LineLayout &L, const LineDesign &d, bool lineOneEmbossGrey57, bool maskMode, int X, int Y)
 {
     const int o = wm::EffectOffset(L.shape.TextSize);
     auto four = [&](const QColor &c) {
@@ -135,7 +137,7 @@ void drawLineAt(Graphics &g, LineLayout &L, const LineDesign &d, bool lineOneEmb
 // A line once at its anchor, or tiled over the picture with the anchor as the
 // running position (it keeps the values that ended the tiling).
 void drawLine(Graphics &g, LineLayout &L, const LineDesign &d, bool isLineOne, bool maskMode, int W, int H,
-              int &anchorX, int &anchorY)
+    int &anchorX, int &anchorY)
 {
     if (!L.present)
         return;
@@ -188,29 +190,125 @@ void drawWatermarkPicture(Graphics &g, const PicturePtr &pic, bool tiled, int x,
 
 } // namespace
 
-PicturePtr WaterVarsModule::WaterMarkImg(const PicturePtr &pic, const FolderItem &f)
+namespace {
+
+// The anchors of one render, with a note of those it worked out.
+struct Anchors {
+    WaterVarsModule &w;
+    WatermarkPositions &set;
+    void line1(std::optional<int> x, std::optional<int> y)
+    {
+        if (x)
+            set.PicX = w.PicX = *x;
+        if (y)
+            set.PicY = w.PicY = *y;
+    }
+    void line2(std::optional<int> x, std::optional<int> y)
+    {
+        if (x)
+            set.PicX2 = w.PicX2 = *x;
+        if (y)
+            set.PicY2 = w.PicY2 = *y;
+    }
+};
+
+// The watermark picture to draw for a W x H target (a copy; the design's picture
+// is shared and stays as loaded) and its corner.
+PicturePtr placedWatermarkPicture(
+    const WaterVarsModule &w, int W, int H, Anchors &anchors, QStringList &messages)
 {
-    // The texts of the design come back on every way out, failures included.
-    const bool expand = !f.isNull();
-    const QString designText1 = W1Text;
-    const QString designText2 = W2Text;
-    struct RestoreTexts {
-        WaterVarsModule &w;
-        bool active;
-        const QString &t1, &t2;
-        ~RestoreTexts()
-        {
-            if (active) {
-                w.W1Text = t1;
-                w.W2Text = t2;
+    PicturePtr pic;
+    try {
+        if (w.WIpicture) {
+            pic = std::make_shared<Picture>(*w.WIpicture);
+            if (const auto size = wm::WatermarkPictureSize(w.WiScale, w.WiScalePop, W, H)) {
+                PicturePtr scaled = ScaleKit(pic, size->width(), size->height(), true, 0);
+                if (!scaled)
+                    throw std::runtime_error("scaling failed");
+                pic = scaled;
+            }
+            if (const auto corner = wm::PictureCorner(w.WIposition, W, H, pic->Width(), pic->Height())) {
+                anchors.set.PicX3 = anchors.w.PicX3 = corner->x();
+                anchors.set.PicY3 = anchors.w.PicY3 = corner->y();
             }
         }
-    } restore{*this, expand, designText1, designText2};
+        if (w.WICustom) {
+            anchors.set.PicX3 = anchors.w.PicX3 = whole(Val(w.WIPicX));
+            anchors.set.PicY3 = anchors.w.PicY3 = whole(Val(w.WIPicY));
+        }
+    } catch (...) {
+        messages << QStringLiteral("Error in watermarkImgSubImg");
+    }
+    return pic;
+}
 
+// A tiled line moves its anchor to where the tiling ended.
+void drawLineNoting(Graphics &g, LineLayout &L, const LineDesign &d, bool isLineOne, bool maskMode, int W,
+    int H, int &anchorX, int &anchorY, std::optional<int> &setX, std::optional<int> &setY)
+{
+    if (!L.present || !d.tile) {
+        drawLine(g, L, d, isLineOne, maskMode, W, H, anchorX, anchorY);
+        return;
+    }
+    // The tiling sets Y only when it drew a column: watch for that through a
+    // value no tiling produces (the tiling does not read Y).
+    const int y = anchorY;
+    anchorY = std::numeric_limits<int>::min();
+    drawLine(g, L, d, isLineOne, maskMode, W, H, anchorX, anchorY);
+    setX = anchorX;
+    if (anchorY != std::numeric_limits<int>::min())
+        setY = anchorY;
+    else
+        anchorY = y;
+}
+
+// Bands, watermark picture, then the two lines; the anchors of w move with the tiling.
+void drawPasses(WaterVarsModule &w, Graphics &g, bool maskMode, const PicturePtr &mark, LineLayout &L1,
+    const LineDesign &d1, LineLayout &L2, const LineDesign &d2, int W, int H, WatermarkPositions &set)
+{
+    drawBands(g, w, W, H);
+    drawWatermarkPicture(g, mark, w.witile, w.PicX3, w.PicY3, W, H);
+    drawLineNoting(g, L1, d1, true, maskMode, W, H, w.PicX, w.PicY, set.PicX, set.PicY);
+    drawLineNoting(g, L2, d2, false, maskMode, W, H, w.PicX2, w.PicY2, set.PicX2, set.PicY2);
+}
+
+} // namespace
+
+bool RenderReadsCarriedPositions(const WaterVarsModule &w)
+{
+    // A line or the picture placed outside the grid, and not at custom
+    // coordinates, is drawn where the previous render left its anchor.
+    const bool line1 = !w.W1Text.isEmpty() && !w.W1Custom && !wm::IsPlacementCode(w.W1Position);
+    const bool line2 = !w.W2Text.isEmpty() && !w.W2Custom && !wm::IsPlacementCode(w.W2Position);
+    const bool picture = w.WIpicture && !w.WICustom && !wm::IsPlacementCode(w.WIposition);
+    return line1 || line2 || picture;
+}
+
+void WatermarkPositions::applyTo(WaterVarsModule &w) const
+{
+    auto put = [](int &field, const std::optional<int> &v) {
+        if (v)
+            field = *v;
+    };
+    put(w.PicX, PicX);
+    put(w.PicY, PicY);
+    put(w.PicX2, PicX2);
+    put(w.PicY2, PicY2);
+    put(w.PicX3, PicX3);
+    put(w.PicY3, PicY3);
+}
+
+WatermarkRender RenderWatermark(
+    const WaterVarsModule &design, const FrameVarsModule &frame, const PicturePtr &pic, const FolderItem &f)
+{
+    WatermarkRender result;
+    // A copy of our own: the texts take the tags' values and the anchors move
+    // for this render only.
+    WaterVarsModule w = design;
     try {
-        if (expand) {
-            W1Text = Prefs.CreateNewDesc(f, W1Text);
-            W2Text = Prefs.CreateNewDesc(f, W2Text);
+        if (!f.isNull()) {
+            w.W1Text = Prefs.CreateNewDesc(f, w.W1Text);
+            w.W2Text = Prefs.CreateNewDesc(f, w.W2Text);
         }
         if (!pic || pic->image.isNull())
             throw std::runtime_error("no picture");
@@ -227,72 +325,75 @@ PicturePtr WaterVarsModule::WaterMarkImg(const PicturePtr &pic, const FolderItem
             g.DrawPicture(*pic, 0, 0);
         }
 
-        const LineDesign d1 = lineOne(*this);
-        const LineDesign d2 = lineTwo(*this);
+        const LineDesign d1 = lineOne(w);
+        const LineDesign d2 = lineTwo(w);
         LineLayout L1 = layoutLine(d1, true, W, H);
         LineLayout L2 = layoutLine(d2, false, W, H);
 
+        Anchors anchors { w, result.positions };
         if (L1.present) {
             const bool shared = L2.present && d2.position == d1.position;
-            if (const auto x = wm::LineX(d1.position, W, L1.width))
-                PicX = *x;
-            if (const auto y = wm::Line1Y(d1.position, H, L1.height, shared, d1.size, d2.size))
-                PicY = *y;
+            anchors.line1(wm::LineX(d1.position, W, L1.width),
+                wm::Line1Y(d1.position, H, L1.height, shared, d1.size, d2.size));
         }
         if (L2.present) {
             const bool shared = L1.present && d1.position == d2.position;
-            if (const auto x = wm::LineX(d2.position, W, L2.width))
-                PicX2 = *x;
-            if (const auto y = wm::Line2Y(d2.position, H, L2.height, shared, d2.size))
-                PicY2 = *y;
+            anchors.line2(
+                wm::LineX(d2.position, W, L2.width), wm::Line2Y(d2.position, H, L2.height, shared, d2.size));
         }
-        if (W1Custom) {
-            PicX = whole(Val(W1PicX));
-            PicY = whole(Val(W1PicY));
-        }
-        if (W2Custom) {
-            PicX2 = whole(Val(W2PicX));
-            PicY2 = whole(Val(W2PicY));
-        }
+        if (w.W1Custom)
+            anchors.line1(whole(Val(w.W1PicX)), whole(Val(w.W1PicY)));
+        if (w.W2Custom)
+            anchors.line2(whole(Val(w.W2PicX)), whole(Val(w.W2PicY)));
 
-        PicturePtr mark = WIpicture ? WaterMarkImgSubImg(H, W) : nullptr;
+        PicturePtr mark = w.WIpicture ? placedWatermarkPicture(w, W, H, anchors, result.messages) : nullptr;
 
-        const bool maskMode = W1Type;
+        const bool maskMode = w.W1Type;
         if (!maskMode) {
             Graphics g(*working);
-            drawBands(g, *this, W, H);
-            drawWatermarkPicture(g, mark, witile, PicX3, PicY3, W, H);
-            drawLine(g, L1, d1, true, false, W, H, PicX, PicY);
-            drawLine(g, L2, d2, false, false, W, H, PicX2, PicY2);
+            drawPasses(w, g, false, mark, L1, d1, L2, d2, W, H, result.positions);
         } else {
             Graphics g(*working, Graphics::Target::Mask);
             g.ForeColor = QColor(0, 0, 0);
             g.FillRect(0, 0, W, H);
-            drawBands(g, *this, W, H);
             if (mark)
                 mark->Transparent = 1;
-            drawWatermarkPicture(g, mark, witile, PicX3, PicY3, W, H);
-            drawLine(g, L1, d1, true, true, W, H, PicX, PicY);
-            drawLine(g, L2, d2, false, true, W, H, PicX2, PicY2);
+            drawPasses(w, g, true, mark, L1, d1, L2, d2, W, H, result.positions);
         }
 
-        if (ShowFrame) {
-            working = FrameVars.DrawFrame(working);
-            if (!working)
-                return nullptr; // the frame has shown its own message
+        if (w.ShowFrame) {
+            QString failure;
+            working = frame.DrawFrame(working, &failure);
+            if (!working) {
+                result.messages << failure; // the frame's own message
+                return result;
+            }
         }
-        if (!maskMode)
-            return working;
+        if (!maskMode) {
+            result.picture = working;
+            return result;
+        }
 
         // Flatten: the picture through its mask onto a new white picture.
-        auto result = std::make_shared<Picture>(working->Width(), working->Height());
+        auto flat = std::make_shared<Picture>(working->Width(), working->Height());
         {
-            Graphics g(*result);
+            Graphics g(*flat);
             g.DrawPicture(*working, 0, 0);
         }
+        result.picture = flat;
         return result;
     } catch (...) {
-        ui::Ui().showMessage(QStringLiteral("Error in watermarkImg"));
-        return nullptr;
+        result.picture = nullptr;
+        result.messages << QStringLiteral("Error in watermarkImg");
+        return result;
     }
+}
+
+PicturePtr WaterVarsModule::WaterMarkImg(const PicturePtr &pic, const FolderItem &f)
+{
+    const WatermarkRender r = RenderWatermark(*this, FrameVars, pic, f);
+    r.positions.applyTo(*this);
+    for (const QString &m : r.messages)
+        ui::Ui().showMessage(m);
+    return r.picture;
 }

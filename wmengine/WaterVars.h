@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct WaterVarsModule {
     // --- Text line 1 ---
@@ -166,6 +167,36 @@ struct WaterVarsModule {
 };
 
 extern WaterVarsModule WaterVars;
+
+struct FrameVarsModule;
+
+// The anchors one render worked out; a field it did not work out stays unset
+// (the design keeps its value there).
+struct WatermarkPositions {
+    std::optional<int> PicX, PicY, PicX2, PicY2, PicX3, PicY3;
+    // Writes the worked-out anchors into a design.
+    void applyTo(WaterVarsModule &w) const;
+};
+
+// One render: the picture (null after a failure), the failure messages in the
+// order they arose (the caller shows them) and the anchors measured.
+struct WatermarkRender {
+    PicturePtr picture;
+    QStringList messages;
+    WatermarkPositions positions;
+};
+
+// Renders a design with its frame on pic. The design is taken as a value and no
+// shared state is read or written, so renders may run on several threads at
+// once. With a file, the text tags are expanded for this render; the expansion
+// reports its own failures through the UI services.
+WatermarkRender RenderWatermark(
+    const WaterVarsModule &design, const FrameVarsModule &frame, const PicturePtr &pic, const FolderItem &f);
+
+// True when a render of the design places something where an earlier render
+// left its anchor (a line or the picture outside the grid, not at custom
+// coordinates), so that it must wait for the renders before it.
+bool RenderReadsCarriedPositions(const WaterVarsModule &design);
 
 // Sets the start-up defaults of the design (also reachable as
 // App().CreateLoadSettingXMLonOpen()). Reads App().XAvailable for the default

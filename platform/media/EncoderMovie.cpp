@@ -502,14 +502,25 @@ int MovieEncoder::addFrame(EncoderFramePtr frame, qint64 duration, bool keyframe
         return d->fail(kParamErr);
     if (frame->width != d->video->width || frame->height != d->video->height)
         return d->fail(kParamErr);
-    frame->pts = d->videoEnd;
-    frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    d->durations[frame->pts] = duration;
-    d->videoEnd += duration;
-    if (avcodec_send_frame(d->video, frame.get()) < 0)
-        return d->fail(kEncoderErr);
-    if (d->drain(d->video, d->videoStream, d->packet) != kNoErr)
-        return d->error;
+    // A long picture goes out as the picture followed by repeats of it, so that
+    // every stretch of time has a sample of its own and a reader seeking into it
+    // finds one; the encoder codes the repeats as skipped blocks. The pieces add
+    // up to the duration exactly.
+    const qint64 longest = std::max<qint64>(1, d->opt.timeScale / 2);
+    const qint64 pieces = (duration + longest - 1) / longest;
+    for (qint64 k = 0; k < pieces; ++k) {
+        const qint64 piece = duration * (k + 1) / pieces - duration * k / pieces;
+        frame->pts = d->videoEnd;
+        frame->pict_type = keyframe && k == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        d->durations[frame->pts] = piece;
+        d->videoEnd += piece;
+        // The encoder keeps its own reference to the picture, so the same frame
+        // can be sent again with a new time.
+        if (avcodec_send_frame(d->video, frame.get()) < 0)
+            return d->fail(kEncoderErr);
+        if (d->drain(d->video, d->videoStream, d->packet) != kNoErr)
+            return d->error;
+    }
     d->publishProgress(false);
     return kNoErr;
 }

@@ -109,7 +109,9 @@ public:
     // Prepares the temporary file next to destination and the encoders.
     int open(const QString &destination, SoundSource sound = {});
 
-    // One picture that lasts `duration` time units; a keyframe when asked.
+    // One picture that lasts `duration` time units; a keyframe when asked. A picture
+    // longer than half a second is written as several samples (the picture, then
+    // repeats of it), none longer than half a second.
     int addFrame(EncoderFramePtr frame, qint64 duration, bool keyframe);
 
     // Flushes, writes the index and renames the temporary file to the destination.

@@ -195,7 +195,18 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     for (int i = 0; i < workers; ++i)
         threads.emplace_back([&pipeline] { pipeline.work(); });
 
-    // The encoder runs on its own thread while the caller keeps its event loop alive.
+    // The encoder runs on its own thread while the caller keeps its event loop
+    // alive and hears how far the encoder got.
+    const qint64 total = PlanDuration(plan);
+    std::atomic<qint64> encoded { 0 };
+    qint64 told = -1;
+    auto tell = [&] {
+        const qint64 now = encoded;
+        if (options.progressOnCaller && now != told) {
+            told = now;
+            options.progressOnCaller(now, total);
+        }
+    };
     const int outcome = RunPumpingEvents(
         [&] {
             int r = kNoErr;
@@ -207,6 +218,8 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
                 }
                 const PlannedFrame &f = plan.frames[size_t(i)];
                 r = encoder.addFrame(std::move(frame), f.duration, f.kind != PlannedFrame::Transition);
+                if (r == kNoErr)
+                    encoded += f.duration;
                 if (r == kNoErr && options.progress && !options.progress(double(i + 1) / double(plan.frames.size())))
                     r = kUserCanceled;
             }
@@ -217,7 +230,7 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
             pipeline.stop(r == kNoErr ? 1 : r); // wakes idle workers either way
             return r;
         },
-        options.handEventsToLoop);
+        options.handEventsToLoop, tell);
     for (std::thread &t : threads)
         t.join();
     return outcome;
@@ -241,6 +254,8 @@ int RunPumpingEvents(const std::function<int()> &work, bool pump, const std::fun
         std::this_thread::sleep_for(std::chrono::milliseconds(events ? 5 : 20));
     }
     worker.join();
+    if (tick)
+        tick();
     return outcome;
 }
 

@@ -44,6 +44,9 @@ struct RenderOptions {
     // Called on the encoding thread after each frame with the share of the movie
     // written (0..1); false stops the render with kUserCanceled.
     std::function<bool(double)> progress;
+    // Called on the calling thread while the movie is written, with the time
+    // units encoded so far and the whole; it reaches the whole at the end.
+    std::function<void(qint64 done, qint64 total)> progressOnCaller;
 };
 
 // Runs work on a thread of its own and returns its result; meanwhile the calling

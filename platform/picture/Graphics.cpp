@@ -88,6 +88,11 @@ QColor Graphics::toTarget(const QColor &c) const
 
 QImage Graphics::sourceFor(const Picture &pic) const
 {
+    // A picture without mask or white key is drawn as it is: its pixels are
+    // opaque or already premultiplied, and a converted copy of a large photo
+    // would cost more than the drawing itself.
+    if (target_ == Target::Pixels && !pic.hasMask() && pic.Transparent != 1)
+        return pic.image;
     QImage src = CompositeSource(pic);
     if (target_ == Target::Mask) {
         for (int y = 0; y < src.height(); ++y) {

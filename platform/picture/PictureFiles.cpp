@@ -18,7 +18,7 @@ bool withinBudget(const QSize &size)
     return qint64(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
-QImage readWith(const QString &path, const QByteArray &format = QByteArray())
+QImage readWith(const QString &path, const QByteArray &format = QByteArray(), const QSize &scaled = QSize())
 {
     QImageReader::setAllocationLimit(kAllocationLimitMB);
     QImageReader reader(path, format);
@@ -28,6 +28,8 @@ QImage readWith(const QString &path, const QByteArray &format = QByteArray())
     // refuse it from its header, before a gigabyte is decoded.
     if (!withinBudget(reader.size()))
         return QImage();
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
     QImage img;
     if (!reader.read(&img) || !withinBudget(img.size()))
         return QImage();
@@ -151,6 +153,37 @@ PicturePtr OpenPictureChain(const QString &path)
 PicturePtr OpenIntactPicture(const QString &path)
 {
     return openChain(path, false);
+}
+
+QSize JpegDecodeSize(const QSize &full, int longerSide)
+{
+    if (full.isEmpty() || longerSide <= 0)
+        return full;
+    const int longer = std::max(full.width(), full.height());
+    int denom = 1;
+    while (denom < 8 && longer / (denom * 2) >= longerSide)
+        denom *= 2;
+    // The decoder's own rounding: a partial block still gives a pixel.
+    return QSize((full.width() + denom - 1) / denom, (full.height() + denom - 1) / denom);
+}
+
+PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *fullSize)
+{
+    PicturePtr p;
+    QSize full;
+    if (formatOf(path) == "jpeg" && JpegHasEndMarker(path)) {
+        full = QImageReader(path, "jpeg").size();
+        const QSize decode = JpegDecodeSize(full, longerSide);
+        if (full.isValid() && decode != full)
+            p = wrap(readWith(path, "jpeg", decode));
+    }
+    if (!p) {
+        p = OpenIntactPicture(path);
+        full = p ? p->image.size() : QSize();
+    }
+    if (fullSize)
+        *fullSize = full;
+    return p;
 }
 
 PicturePtr Rotate90Kit(const PicturePtr &pic)

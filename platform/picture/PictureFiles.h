@@ -4,6 +4,7 @@
 
 #include "platform/picture/Picture.h"
 
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -32,6 +33,15 @@ std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma);
 // opened: OpenAsPicture, then OpenAsJPEGKit (damaged allowed), then the TIFF and
 // PNG readers. Null when all fail.
 PicturePtr OpenPictureChain(const QString &path);
+
+// The intact-picture order for a picture that is drawn with its longer side at longerSide
+// pixels: a JPEG is decoded inside the decoder at 1/2, 1/4 or 1/8 of its size,
+// the smallest of those whose longer side is still at least longerSide, so it
+// comes out no larger than twice what is drawn. Other formats as the chain.
+// fullSize receives the size of the picture in the file.
+PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *fullSize = nullptr);
+// The size such a JPEG of size full is decoded at.
+QSize JpegDecodeSize(const QSize &full, int longerSide);
 
 // The same order without the damaged-JPEG step: a truncated JPEG, or one without
 // its end marker, gives null instead of a partly grey picture. For the movie's

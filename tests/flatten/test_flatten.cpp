@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(p.width, 160);
         QCOMPARE(p.height, 120);
         QVERIFY2(qAbs(p.duration - 4.0) < 0.002, qPrintable(QString::number(p.duration)));
-        QCOMPARE(p.frames, 3 + 2 * 15); // one sample per still, 30 per second in transitions
+        QCOMPARE(p.frames, 3 * 2 + 2 * 15); // a 1 s still is two samples, 30 per second in transitions
 
         const QImage first = FrameAt(out, 0.0, dir.path());
         QVERIFY2(Near(first.pixel(80, 60), red, 8), qPrintable(Describe(first.pixel(80, 60))));
@@ -124,6 +124,55 @@ private slots:
         QVERIFY2(Near(mid.pixel(80, 60), avg, 10), qPrintable(Describe(mid.pixel(80, 60))));
         const QImage last = FrameAt(out, 3.95, dir.path());
         QVERIFY2(Near(last.pixel(80, 60), blue, 8), qPrintable(Describe(last.pixel(80, 60))));
+    }
+
+    // Seeking the way thumbnailers do (-ss before the input, no resampling) finds
+    // the still at the middle of every still, the last one and a lone one
+    // included, and no sample lasts longer than half a second.
+    void seekIntoEveryStill_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::newRow("one") << 1;
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+    void seekIntoEveryStill()
+    {
+        QFETCH(int, pictures);
+        const QList<QRgb> colours = {qRgb(200, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 200)};
+        QStringList frames;
+        for (int k = 0; k < pictures; ++k)
+            frames << picture(QStringLiteral("seek%1_%2.jpg").arg(pictures).arg(k), colours[k]);
+        const int S = 1800, E = 600; // 3 s shown, 1 s cross-fade
+        auto movie = BuildSlideshow(frames, 160, 120, S, E, "dslv");
+        const QString out = dir.filePath(QStringLiteral("seek%1.mov").arg(pictures));
+        QCOMPARE(media::FlattenMovie(*movie, out), 0);
+
+        const double length = (pictures * S + (pictures - 1) * E) / 600.0;
+        QVERIFY(qAbs(ProbeMovie(out).duration - length) < 0.002);
+        const auto packets = testtools::run("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries",
+                                                        "packet=duration_time", "-of", "csv=p=0", out});
+        QVERIFY(packets.ok());
+        double total = 0;
+        for (const QByteArray &line : packets.out.split('\n')) {
+            if (line.trimmed().isEmpty())
+                continue;
+            const double d = line.trimmed().toDouble();
+            QVERIFY2(d > 0 && d <= 0.5 + 1e-9, line.constData());
+            total += d;
+        }
+        QVERIFY2(qAbs(total - length) < 0.002, qPrintable(QString::number(total)));
+
+        for (int k = 0; k < pictures; ++k) {
+            const double t = (k * (S + E) + S / 2) / 600.0;
+            const QString png = dir.filePath(QStringLiteral("seek%1_at%2.png").arg(pictures).arg(k));
+            QVERIFY(testtools::run("ffmpeg", {"-v", "error", "-y", "-ss", QString::number(t), "-i", out,
+                                              "-frames:v", "1", png})
+                        .ok());
+            const QImage got(png);
+            QVERIFY2(!got.isNull(), qPrintable(QStringLiteral("no picture at %1 s").arg(t)));
+            QVERIFY2(Near(got.pixel(80, 60), colours[k], 8), qPrintable(Describe(got.pixel(80, 60))));
+        }
     }
 
     // Odd sizes are padded to even, the picture filling the padded edge.
@@ -251,7 +300,33 @@ private slots:
         QVERIFY(media::kit::SaveKit(nullptr, dest, true, false) != 0);
     }
 
-    // Through the kit's SaveKit with Flatten: a plain still gives one long sample.
+    // The flatten tells the caller, on its own thread, how far it got: never
+    // backwards, several steps for a movie of many frames, the whole at the end.
+    void progressFromStartToEnd()
+    {
+        auto movie = BuildSlideshow({picture("pr1.jpg", Qt::red), picture("pr2.jpg", Qt::green),
+                                     picture("pr3.jpg", Qt::blue)},
+                                    64, 48, 600, 300, "dslv");
+        QList<QPair<qint64, qint64>> heard;
+        media::RenderOptions options;
+        const QThread *caller = QThread::currentThread();
+        bool onCaller = true;
+        options.progressOnCaller = [&](qint64 done, qint64 total) {
+            onCaller = onCaller && QThread::currentThread() == caller;
+            heard.append({done, total});
+        };
+        QCOMPARE(media::FlattenMovie(*movie, dir.filePath("progress.mov"), options), 0);
+        QVERIFY(onCaller);
+        QVERIFY(heard.size() >= 2);
+        for (int k = 0; k < heard.size(); ++k) {
+            QCOMPARE(heard[k].second, qint64(2400));
+            if (k > 0)
+                QVERIFY(heard[k].first > heard[k - 1].first);
+        }
+        QCOMPARE(heard.last().first, qint64(2400));
+    }
+
+    // Through the kit's SaveKit with Flatten: a plain still of 3 s gives six samples.
     void saveKitFlatten()
     {
         auto model = BuildSlideshow({picture("k1.jpg", Qt::yellow)}, 64, 48, 1800, 600, "zoom");
@@ -259,7 +334,7 @@ private slots:
         const QString out = dir.filePath("kit.mov");
         QCOMPARE(media::kit::SaveKit(&movie, out, true, false), 0);
         const Probe p = ProbeMovie(out);
-        QCOMPARE(p.frames, 1);
+        QCOMPARE(p.frames, 6);
         QVERIFY(qAbs(p.duration - 3.0) < 0.002);
     }
 };

@@ -72,7 +72,7 @@ private slots:
                                                       "default=nw=1:nk=1", flat});
         const QStringList v = QString::fromUtf8(probe.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(v.value(0), QString("h264"));
-        QCOMPARE(v.value(1), QString("33")); // 3 stills + 2 x 15 transition frames
+        QCOMPARE(v.value(1), QString("36")); // 3 stills of two samples + 2 x 15 transition frames
         QCOMPARE(v.value(2), QString("aac"));
         QVERIFY2(qAbs(v.last().toDouble() - 4.0) < 0.002, qPrintable(v.last()));
 

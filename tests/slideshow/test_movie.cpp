@@ -121,9 +121,10 @@ struct WatchingServices : MovieServices {
         a->owner = this;
         return a;
     }
-    Flatten flatten(const QString &movie, const QString &flat) override
+    Flatten flatten(
+        const QString &movie, const QString &flat, const std::function<void(qint64, qint64)> &progress) override
     {
-        return failFlatten ? Flatten::Failed : real.flatten(movie, flat);
+        return failFlatten ? Flatten::Failed : real.flatten(movie, flat, progress);
     }
 };
 

@@ -3,6 +3,7 @@
 // of the destination and clean-up on every path.
 
 #include "platform/ui/ScriptedUiServices.h"
+#include "slideshow/FrameMaker.h"
 #include "slideshow/MovieRun.h"
 #include "wmengine/WaterVars.h"
 
@@ -18,6 +19,7 @@ struct FakeAssembler : EffectMovieAssembler {
         int timeScale = 0, still = 0, effect = 0, minimum = -1;
         QString target, code;
         QStringList files;
+        QList<QByteArray> contents; // each frame as it was handed over
         int runs = 0;
     } * rec;
     int error;
@@ -31,7 +33,12 @@ struct FakeAssembler : EffectMovieAssembler {
     void setEffectDuration(int u) override { rec->effect = u; }
     void setMinimumDuration(int u) override { rec->minimum = u; }
     void setTarget(const QString &p) override { rec->target = p; }
-    void addMediaFile(const QString &p) override { rec->files << p; }
+    void addMediaFile(const QString &p) override
+    {
+        rec->files << p;
+        QFile f(p);
+        rec->contents << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
     void run(const std::function<void(int, int)> &nextFile) override
     {
         ++rec->runs;
@@ -54,8 +61,11 @@ struct FakeServices : MovieServices {
         rec.code = code;
         return std::make_unique<FakeAssembler>(&rec, assemblerError);
     }
-    Flatten flatten(const QString &moviePath, const QString &flatPath) override
+    Flatten flatten(const QString &moviePath, const QString &flatPath,
+        const std::function<void(qint64, qint64)> &progress) override
     {
+        for (qint64 done : { 0, 30, 90, 120 })
+            progress(done, 120);
         ++flattens;
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
@@ -68,19 +78,41 @@ struct FakeServices : MovieServices {
 };
 
 struct FakeHost : MovieRunHost {
-    QStringList lines, messages, designSeen;
+    QStringList lines, messages;
+    // Everything the window would show, in order: "log:", "msg:" and "step".
+    QStringList events;
     QList<QPair<int, int>> nextFiles;
     int steps = 0, audioCalls = 0, handTimes = 0;
     int progressMax = -99;
     bool cancel = false;
     int cancelAfterRows = -1;
     int throwAtRow = -1;
-    int row = 0;
+    QSet<int> badSizeRows; // rows whose frame is asked for at a size the encoder refuses
+    int settingsAsked = 0;
     std::function<void()> onHandTime;
-    void log(const QString &m) override { lines << m; }
-    void message(const QString &t) override { messages << t; }
-    void setProgress(int, int maximum) override { progressMax = maximum; }
-    void stepProgress() override { ++steps; }
+    void log(const QString &m) override
+    {
+        lines << m;
+        events << "log:" + m;
+    }
+    void message(const QString &t) override
+    {
+        messages << t;
+        events << "msg:" + t;
+    }
+    QList<QPair<int, int>> progress;
+    void setProgress(int value, int maximum) override
+    {
+        progressMax = maximum;
+        progress << qMakePair(value, maximum);
+    }
+    void stepProgress() override
+    {
+        ++steps;
+        events << "step";
+        if (steps == cancelAfterRows)
+            cancel = true;
+    }
     void handTime() override
     {
         ++handTimes;
@@ -88,25 +120,12 @@ struct FakeHost : MovieRunHost {
             onHandTime();
     }
     bool cancelRequested() override { return cancel; }
-    FolderItem makeFrame(const PictureRow &r) override
+    FrameSettings frameSettings() override
     {
-        const int index = row++;
+        const int index = settingsAsked++;
         if (index == throwAtRow)
             throw std::runtime_error("failure in a row");
-        if (cancelAfterRows == index + 1)
-            cancel = true;
-        // What a frame does to the design: load the row's setup and descriptions.
-        WaterVars.LoadFromStringXML(r.setupText);
-        if (!r.description1.isEmpty())
-            WaterVars.W1Text = r.description1;
-        designSeen << WaterVars.W1Text;
-        if (r.file.isNull())
-            return {};
-        const QString path = ui::Ui().newTemporaryFilePath("frame");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("jpeg");
-        return FolderItem(path);
+        return { badSizeRows.contains(index) ? 0.0 : 80.0, 60.0, QColor(0, 0, 255) };
     }
     bool soundWritten = true;
     bool addAudio(const FolderItem &) override
@@ -117,12 +136,24 @@ struct FakeHost : MovieRunHost {
     void nextFile(int i, int c) override { nextFiles << qMakePair(i, c); }
 };
 
+// Small real pictures, one colour each, in a folder of the test's own.
+QString picturePath(int i)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("%1.jpg").arg(i));
+    if (!QFile::exists(path)) {
+        QImage img(120, 90, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 47) % 360, 200, 220));
+        img.save(path, "JPEG", 90);
+    }
+    return path;
+}
+
 QList<PictureRow> rows(int n)
 {
     QList<PictureRow> list;
     for (int i = 0; i < n; ++i)
-        list.append(
-            { FolderItem(QStringLiteral("/pictures/%1.jpg").arg(i)), QString(), QString(), QString() });
+        list.append({ FolderItem(picturePath(i)), QString(), QString(), QString() });
     return list;
 }
 
@@ -150,6 +181,8 @@ private slots:
     void soundFailureMakesNoMovie();
     void designCarriedFromRowToRow();
     void closingStopsTheRun();
+    void observableOrder_data();
+    void observableOrder();
     void failureInARowStillCleansUp();
 
 private:
@@ -196,8 +229,10 @@ void TestMovieRun::successfulRun()
     QCOMPARE(services.rec.files.size(), 3);
     QCOMPARE(host.nextFiles, (QList<QPair<int, int>> { { 2, 3 }, { 3, 3 } }));
     QCOMPARE(host.audioCalls, 1);
-    QCOMPARE(host.progressMax, 2);
     QCOMPARE(host.steps, 3);
+    // Two frames' steps to go, then the flatten from start to end.
+    QCOMPARE(host.progress,
+        (QList<QPair<int, int>> { { 0, 2 }, { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
@@ -296,6 +331,43 @@ void TestMovieRun::assemblerFailureSkipsSoundAndDestination()
     QVERIFY(leftovers().isEmpty());
 }
 
+// A setup text whose top band has its own colour, so a frame shows whose design
+// it was drawn with.
+QString bandSetup(const QColor &c)
+{
+    WaterVarsModule saved = WaterVars;
+    WaterVars = WaterVarsModule();
+    WaterVars.BorderTop = true;
+    WaterVars.BorderTopHeight = 12;
+    WaterVars.BorderTopColor = c;
+    WaterVars.W1Position = 4;
+    WaterVars.W1Size = 18;
+    WaterVars.W1Color = QColor(255, 255, 0);
+    WaterVars.W1Transparency = 255;
+    const QString text = WaterVars.CreateSaveSettingXML();
+    WaterVars = saved;
+    return text;
+}
+
+// The frames the rows give when made one after the other, each from the design
+// the row before left: what a parallel run must reproduce byte for byte.
+QList<QByteArray> serialFrames(const QList<PictureRow> &list, const FrameSettings &settings, QTemporaryDir &dir)
+{
+    QList<QByteArray> out;
+    for (int r = 0; r < list.size(); ++r) {
+        const FramePicture picture = PrepareFramePicture(list[r].file, settings);
+        if (picture.status != FramePicture::Status::Ready)
+            continue;
+        ApplyRowDesign(list[r].setupText, list[r].description1, list[r].description2);
+        const QString path = dir.filePath(QString::number(r));
+        const FrameFile frame = WriteFrameFile(picture, WaterVars, FrameVars, list[r].file, path);
+        frame.positions.applyTo(WaterVars);
+        QFile f(path);
+        out << (frame.written && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    return out;
+}
+
 void TestMovieRun::soundFailureMakesNoMovie()
 {
     // The sound track could not be written (a full disk): no flatten, the
@@ -318,30 +390,135 @@ void TestMovieRun::soundFailureMakesNoMovie()
 
 void TestMovieRun::designCarriedFromRowToRow()
 {
-    // Between two rows the window repaints, and painting the watermark list
-    // loads other setups into the current design.
-    host.onHandTime = [] { WaterVars.W1Text = QStringLiteral("painted thumbnail"); };
+    // Rows with setups and descriptions of their own, rows that carry the
+    // previous row's, and a row without picture that must not touch the design.
+    const QColor red(220, 0, 0), green(0, 200, 0), grey(128, 128, 128);
+    QList<PictureRow> list = rows(7);
+    list[0].setupText = bandSetup(red);
+    list[0].description1 = QStringLiteral("first");
+    list[1].description2 = QStringLiteral("second line");
+    list[2].setupText = bandSetup(green);
+    list[3].file = FolderItem(QStringLiteral("/no/such/picture.jpg"));
+    list[3].setupText = bandSetup(grey);
+    list[3].description1 = QStringLiteral("never drawn");
+    list[5].setupText = bandSetup(red);
+    list[5].description1 = QStringLiteral("wide description WWWW");
+    const QList<QColor> bands = { red, red, green, green, red, red };
+
+    WaterVars = WaterVarsModule();
     WaterVars.W1Text = QStringLiteral("before the run");
-    QList<PictureRow> list = rows(3);
-    list[1].description1 = QStringLiteral("row two");
-    MovieRun run(host, services);
-    run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list);
-    QCOMPARE(host.designSeen, QStringList({ "before the run", "row two", "row two" }));
-    QCOMPARE(WaterVars.W1Text, QStringLiteral("row two"));
+    const WaterVarsModule before = WaterVars;
+    QTemporaryDir serialDir;
+    const QList<QByteArray> expected = serialFrames(list, { 80, 60, QColor(0, 0, 255) }, serialDir);
+    const QString expectedText = WaterVars.W1Text;
+    QCOMPARE(expected.size(), 6);
+    QCOMPARE(expectedText, QStringLiteral("wide description WWWW"));
+
+    for (int workers : { 1, 4 }) {
+        WaterVars = before;
+        services = FakeServices();
+        host = FakeHost();
+        // Between two rows the window repaints, and painting the watermark list
+        // loads other setups into the current design.
+        host.onHandTime = [] { WaterVars.W1Text = QStringLiteral("painted thumbnail"); };
+        MovieRun run(host, services, workers);
+        QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list));
+        QCOMPARE(services.rec.contents.size(), expected.size());
+        for (int k = 0; k < expected.size(); ++k) {
+            QVERIFY2(services.rec.contents[k] == expected[k], qPrintable(QStringLiteral("frame %1").arg(k)));
+            const QImage frame = QImage::fromData(services.rec.contents[k]);
+            const QColor band = frame.pixelColor(40, 3);
+            QVERIFY2(qAbs(band.red() - bands[k].red()) < 40 && qAbs(band.green() - bands[k].green()) < 40,
+                qPrintable(QStringLiteral("frame %1 band %2").arg(k).arg(band.name())));
+        }
+        QCOMPARE(WaterVars.W1Text, expectedText);
+        QCOMPARE(WaterVars.BorderTopColor, red);
+        QCOMPARE(host.lines.count("Picture not found: /no/such/picture.jpg"), 1);
+    }
 }
 
 void TestMovieRun::closingStopsTheRun()
 {
     host.cancelAfterRows = 1;
-    MovieRun run(host, services);
-    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
-    QCOMPARE(host.row, 1);
+    MovieRun run(host, services, 4);
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(12)));
+    QCOMPARE(host.steps, 1);
+    QCOMPARE(services.rec.files.size(), 1);
     QCOMPARE(services.rec.runs, 0);
     QCOMPARE(host.lines,
         QStringList(
             { "Start to add images", "End images", "Cancelled", "started Cleanup", "Finished Cleanup" }));
     QVERIFY(!QFile::exists(dest));
     QVERIFY(leftovers().isEmpty());
+}
+
+void TestMovieRun::observableOrder_data()
+{
+    // Rows: g good, m missing picture, u unreadable picture, f frame failure
+    // (a size the encoder refuses), n no file at all.
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<int>("cancelAfter");
+    QTest::addColumn<QStringList>("expected");
+    const QString bad = QStringLiteral("msg:Error in makecopy");
+    QTest::newRow("good rows") << "ggg" << -1 << QStringList { "step", "step", "step" };
+    QTest::newRow("every kind") << "gmufng" << -1
+                                << QStringList { "step", "log:Picture not found: @1", "step",
+                                       "log:Picture could not be read: @2", "step", bad, "step", "step", "step" };
+    QTest::newRow("failures first") << "fumg" << -1
+                                    << QStringList { bad, "step", "log:Picture could not be read: @1", "step",
+                                           "log:Picture not found: @2", "step", "step" };
+    QTest::newRow("cancel after row 2") << "gmgfgggggg" << 2
+                                        << QStringList { "step", "log:Picture not found: @1", "step" };
+    QTest::newRow("cancel after the last") << "gfg" << 3 << QStringList { "step", bad, "step", "step" };
+}
+
+void TestMovieRun::observableOrder()
+{
+    QFETCH(QString, kinds);
+    QFETCH(int, cancelAfter);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.jpg");
+    {
+        QFile f(junk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    }
+    QList<PictureRow> list;
+    QSet<int> badSize;
+    for (int r = 0; r < kinds.size(); ++r) {
+        QString path = picturePath(r);
+        switch (kinds[r].toLatin1()) {
+        case 'm':
+            path = dir.filePath(QStringLiteral("gone%1.jpg").arg(r));
+            break;
+        case 'u':
+            path = junk;
+            break;
+        case 'f':
+            badSize << r;
+            break;
+        case 'n':
+            path.clear();
+            break;
+        }
+        list.append({ path.isEmpty() ? FolderItem() : FolderItem(path), QString(), QString(), QString() });
+        for (QString &e : expected)
+            e.replace(QStringLiteral("@%1").arg(r), path);
+    }
+    const int good = int(kinds.count('g'));
+    for (int workers : { 1, 3 }) {
+        services = FakeServices();
+        host = FakeHost();
+        host.badSizeRows = badSize;
+        host.cancelAfterRows = cancelAfter;
+        MovieRun run(host, services, workers);
+        run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list);
+        QCOMPARE(host.events.mid(0, host.events.indexOf("log:End images")).mid(1), expected);
+        if (cancelAfter < 0)
+            QCOMPARE(services.rec.files.size(), good);
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+    }
 }
 
 void TestMovieRun::failureInARowStillCleansUp()
@@ -353,5 +530,5 @@ void TestMovieRun::failureInARowStillCleansUp()
     QVERIFY(leftovers().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestMovieRun)
+QTEST_MAIN(TestMovieRun) // the frames draw text: fonts need the GUI side
 #include "test_movierun.moc"

@@ -1,0 +1,131 @@
+// Create in the main window, as a user gets it: the window opened offscreen,
+// N photos in the picture list with a watermark setup (a text line with a
+// metadata tag and the file name, a band along the bottom), sound rows, the movie
+// size, show and fade times and the cross-fade set in its controls; then Create
+// is pressed and the save dialog answered with --out. Prints the run's log and
+// how long the window's event loop went without a turn.
+//
+//   create_bench --out movie.mov [--size 1920x1080] [--show 3] [--fade 1]
+//                [--sound file]... photo...
+
+#include "app/core/App.h"
+#include "platform/pluginhost/Binding.h"
+#include "platform/ui/ScriptedUiServices.h"
+#include "slideshow/Controls.h"
+#include "slideshow/MainWin2.h"
+#include "wmengine/WaterVars.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+QString benchSetup()
+{
+    const WaterVarsModule saved = WaterVars;
+    WaterVars.W1Text = QStringLiteral("<!--EXIF...Model--> - <!--FerrowFileName-->");
+    WaterVars.W1Color = Qt::white;
+    WaterVars.W1Transparency = 255;
+    WaterVars.W1Size = 36;
+    WaterVars.W1Position = 5; // lower centre
+    WaterVars.w1Shadow = true;
+    WaterVars.BorderBottom = true;
+    WaterVars.BorderBottomHeight = 60;
+    WaterVars.BorderBottomColor = QColor(20, 20, 20);
+    const QString setup = WaterVars.CreateSaveSettingXML();
+    WaterVars = saved;
+    return setup;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString out, size = QStringLiteral("1920x1080"), show = QStringLiteral("3"), fade = QStringLiteral("1");
+    QStringList sounds, photos;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == "--out" && !args.isEmpty())
+            out = QFileInfo(args.takeFirst()).absoluteFilePath();
+        else if (a == "--size" && !args.isEmpty())
+            size = args.takeFirst();
+        else if (a == "--show" && !args.isEmpty())
+            show = args.takeFirst();
+        else if (a == "--fade" && !args.isEmpty())
+            fade = args.takeFirst();
+        else if (a == "--sound" && !args.isEmpty())
+            sounds << QFileInfo(args.takeFirst()).absoluteFilePath();
+        else
+            photos << QFileInfo(a).absoluteFilePath();
+    }
+    if (out.isEmpty() || photos.isEmpty()) {
+        std::fprintf(stderr,
+            "usage: create_bench --out movie.mov [--size WxH] [--show s] [--fade s] "
+            "[--sound file]... photo...\n");
+        return 2;
+    }
+
+    ui::ScopedScriptedUi scripted;
+    scripted->saveFileAnswers.enqueue(out);
+    App().KCr = QStringLiteral("\r");
+    App().kBreak = QStringLiteral("/");
+    const pluginhost::BindResult bound = pluginhost::LoadAndBind(QStringLiteral(TRELVANE_BIN_DIR));
+    if (!bound.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(bound.message()));
+        return 1;
+    }
+    CreateLoadSettingXMLonOpen();
+
+    MainWin2 *w = MainWin2::instance();
+    w->Timer1->stop();
+    w->show();
+    const QString setup = benchSetup();
+    for (const QString &p : photos) {
+        const int r = w->ImageBox->AddRow(QFileInfo(p).fileName());
+        w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(p)));
+        w->ImageBox->SetCell(r, 3, setup);
+    }
+    for (const QString &s : sounds) {
+        const int r = w->AudioBox->AddRow(QFileInfo(s).fileName());
+        w->AudioBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(s)));
+        w->AudioBox->SetCell(r, 1, QStringLiteral("*"));
+        w->AudioBox->SetCell(r, 2, QStringLiteral("*"));
+    }
+    w->widthfield->setText(size.section('x', 0, 0));
+    w->heightfield->setText(size.section('x', 1, 1));
+    w->ShowDurationText->setText(show);
+    w->FadeDurtationText->setText(fade);
+    w->EffectPopup->setCurrentIndex(std::max(0, int(w->LocalEffects.indexOf(QStringLiteral("dslv")))));
+
+    // The longest stretch without a turn of the event loop during the run.
+    QElapsedTimer clock, sinceTick;
+    qint64 longestStall = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(
+        &tick, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    clock.start();
+    sinceTick.start();
+    tick.start();
+    w->CreateButton->click();
+    tick.stop();
+    const qint64 total = clock.elapsed();
+
+    for (const QString &m : scripted->messages)
+        std::printf("message: %s\n", qPrintable(m));
+    std::printf("%s\n", qPrintable(w->QueField->toPlainText()));
+    std::printf("create: %.2f s, longest event-loop stall: %lld ms\n", total / 1000.0, longestStall);
+    delete MainWin2::existing();
+    return QFileInfo(out).size() > 0 && scripted->messages.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,149 @@
+#include "slideshow/FrameMaker.h"
+#include "picinfo/Orientation.h"
+#include "platform/picture/Graphics.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/ui/TextNum.h"
+#include "slideshow/FrameGeometry.h"
+#include "slideshow/MovieOptions.h"
+
+#include <QFile>
+#include <stdexcept>
+
+namespace {
+
+const QString kMakeCopyFailed = QStringLiteral("Error in makecopy");
+
+bool isOpaque(const Picture &p)
+{
+    return !p.hasMask() && p.Transparent != 1 && !p.image.hasAlphaChannel();
+}
+
+// A picture brought to exactly size: an opaque picture through a smooth scale of
+// its pixels, anything with a mask or a white key drawn onto white.
+PicturePtr scaledTo(const PicturePtr &picture, const QSize &size)
+{
+    if (picture->image.size() == size)
+        return picture;
+    if (isOpaque(*picture)) {
+        QImage img = picture->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (img.isNull())
+            return nullptr;
+        return std::make_shared<Picture>(std::move(img));
+    }
+    PicturePtr result = NewPicture(size.width(), size.height());
+    Graphics g(*result);
+    g.DrawPicture(*picture, QRect(QPoint(0, 0), size), QRect(0, 0, picture->Width(), picture->Height()));
+    return result;
+}
+
+} // namespace
+
+PicturePtr ScaleIntoSquare(const PicturePtr &picture, int n)
+{
+    if (!picture || !movieoptions::movieSideInRange(n))
+        return nullptr;
+    const QSize s = FitIntoSquare(picture->Width(), picture->Height(), n);
+    if (s.isEmpty())
+        return nullptr;
+    return scaledTo(picture, s);
+}
+
+void ApplyRowDesign(const QString &setupText, const QString &description1, const QString &description2)
+{
+    WaterVars.LoadFromStringXML(setupText);
+    if (!description1.isEmpty())
+        WaterVars.W1Text = description1;
+    if (!description2.isEmpty())
+        WaterVars.W2Text = description2;
+}
+
+FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &settings)
+{
+    FramePicture out;
+    if (file.isNull())
+        return out;
+    if (!file.Exists()) {
+        out.logLine = QStringLiteral("Picture not found: ") + file.AbsolutePath();
+        return out;
+    }
+    try {
+        // The picture is drawn with its longer side at the movie width; the
+        // decoder need not make more of it than that.
+        const int n = whole(settings.width);
+        QSize full;
+        PicturePtr picture = OpenIntactPictureForSize(file.AbsolutePath(), n, &full);
+        if (!picture) {
+            out.status = FramePicture::Status::Unreadable;
+            out.logLine = QStringLiteral("Picture could not be read: ") + file.AbsolutePath();
+            return out;
+        }
+        out.status = FramePicture::Status::FailedBeforeDesign;
+        const UprightTurn turn = GetUprightTurn(file);
+        picture = TurnUpright(picture, turn);
+        if (!picture)
+            throw std::runtime_error("turn failed");
+        // Sizes follow from the picture as the file holds it, so that a reduced
+        // decode places and scales it to the same pixel.
+        const QSize upright = turn.quarterTurns % 2 == 1 ? full.transposed() : full;
+        const int width = whole(settings.width), height = whole(settings.height);
+        // The encoder takes 1 to 8192 pixels each way.
+        if (!movieoptions::movieSideInRange(width) || !movieoptions::movieSideInRange(height))
+            throw std::runtime_error("movie size out of range");
+        out.fitted = FitIntoFrame(settings.width, settings.height, upright.width(), upright.height());
+        out.canvas = NewPicture(width, height, settings.background);
+
+        out.status = FramePicture::Status::FailedAfterDesign;
+        const QSize square = FitIntoSquare(upright.width(), upright.height(), n);
+        out.scaled
+            = movieoptions::movieSideInRange(n) && !square.isEmpty() ? scaledTo(picture, square) : nullptr;
+        if (!out.scaled) {
+            out.messages << QStringLiteral("Error in scalepicture") << kMakeCopyFailed;
+            return out;
+        }
+        out.status = FramePicture::Status::Ready;
+    } catch (...) {
+        out.scaled = nullptr;
+        out.canvas = nullptr;
+        out.messages << kMakeCopyFailed;
+    }
+    return out;
+}
+
+FrameFile WriteFrameFile(const FramePicture &picture, const WaterVarsModule &design,
+    const FrameVarsModule &frame, const FolderItem &file, const QString &framePath)
+{
+    FrameFile out;
+    if (framePath.isEmpty())
+        return out; // no usable temporary folder: the service has told the user once
+    try {
+        if (picture.status != FramePicture::Status::Ready || !picture.canvas)
+            throw std::runtime_error("no picture to draw on");
+        const WatermarkRender render = RenderWatermark(design, frame, picture.scaled, file);
+        out.positions = render.positions;
+        out.messages << render.messages;
+        const PicturePtr &m = render.picture;
+        if (!m)
+            throw std::runtime_error("no watermarked picture");
+        // The canvas is this frame's own; the prepared picture stays as it is.
+        PicturePtr canvas = std::make_shared<Picture>(*picture.canvas);
+        {
+            Graphics g(*canvas);
+            if (isOpaque(*m)) {
+                const PicturePtr fitted = scaledTo(m, picture.fitted.size());
+                if (!fitted)
+                    throw std::runtime_error("no fitted picture");
+                g.DrawPicture(*fitted, picture.fitted.x(), picture.fitted.y());
+            } else {
+                // A frame's surround is partly transparent: drawn over the background.
+                g.DrawPicture(*m, picture.fitted, QRect(0, 0, m->Width(), m->Height()));
+            }
+        }
+        if (!SaveAsJPEGKit(canvas, framePath, 88))
+            throw std::runtime_error("frame not written");
+        out.written = true;
+    } catch (...) {
+        QFile::remove(framePath);
+        out.messages << kMakeCopyFailed;
+    }
+    return out;
+}

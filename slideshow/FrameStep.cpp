@@ -1,0 +1,323 @@
+#include "slideshow/FrameStep.h"
+#include "platform/ui/UiServices.h"
+#include "slideshow/FrameMaker.h"
+#include "slideshow/MessageCapture.h"
+#include "wmengine/FrameVars.h"
+#include "wmengine/WaterVars.h"
+
+#include <QFile>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Threads that take tasks from one queue; urgent tasks go first.
+class WorkerPool {
+public:
+    explicit WorkerPool(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([this] { work(); });
+    }
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        for (std::thread &t : threads)
+            t.join();
+    }
+    void push(std::function<void()> task, bool urgent)
+    {
+        {
+            std::lock_guard lock(mutex);
+            if (urgent)
+                queue.push_front(std::move(task));
+            else
+                queue.push_back(std::move(task));
+        }
+        wake.notify_one();
+    }
+    // Runs f under the lock that guards what tasks report.
+    template <typename F> auto locked(F f)
+    {
+        std::lock_guard lock(mutex);
+        return f();
+    }
+    // Marks a report done and wakes the waiting window thread.
+    template <typename F> void report(F f)
+    {
+        {
+            std::lock_guard lock(mutex);
+            f();
+            ++reports;
+        }
+        reported.notify_all();
+    }
+    void dropQueued()
+    {
+        std::lock_guard lock(mutex);
+        queue.clear();
+    }
+    bool busy()
+    {
+        std::lock_guard lock(mutex);
+        return running > 0;
+    }
+    // Waits until something was reported since `seen`, or the timeout.
+    void waitForReport(int &seen, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(mutex);
+        reported.wait_for(lock, timeout, [&] { return reports != seen; });
+        seen = reports;
+    }
+
+private:
+    void work()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (stopping)
+                    return;
+                task = std::move(queue.front());
+                queue.pop_front();
+                ++running;
+            }
+            task();
+            {
+                std::lock_guard lock(mutex);
+                --running;
+            }
+            reported.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake, reported;
+    std::deque<std::function<void()>> queue;
+    std::vector<std::thread> threads;
+    bool stopping = false;
+    int reports = 0;
+    int running = 0;
+};
+
+struct Design {
+    WaterVarsModule water;
+    FrameVarsModule frame;
+    static Design current() { return { WaterVars, FrameVars }; }
+    void makeCurrent() const
+    {
+        WaterVars = water;
+        FrameVars = frame;
+    }
+};
+
+// One row on its way through the step.
+struct Job {
+    PictureRow row;
+    FrameSettings settings;
+    QString framePath;
+    // Reported by the workers (read once the flag is set).
+    bool prepared = false;
+    FramePicture picture;
+    QStringList prepareMessages; // shown while preparing, before the design
+    bool drawn = false;
+    FrameFile file;
+    QStringList drawMessages; // shown while drawing
+    // Kept by the window's thread.
+    bool designed = false; // the row's design was worked out (or the row needs none)
+    bool usesDesign = false;
+    Design design;
+    QStringList designMessages;
+    bool submitted = false; // the drawing was handed to a worker
+    bool waitsForAnchors = false; // drawn only once the rows before it are out
+};
+
+bool takesDesign(FramePicture::Status s)
+{
+    return s == FramePicture::Status::Ready || s == FramePicture::Status::FailedAfterDesign;
+}
+
+} // namespace
+
+FrameStep::FrameStep(MovieRunHost &host, int workers)
+    : host(host)
+    , workers(workers > 0 ? workers : std::max(1, QThread::idealThreadCount()))
+{
+}
+
+bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(const QString &)> &frameMade)
+{
+    const int n = int(rows.size());
+    MessageCapture capture; // no worker opens a dialog
+    std::vector<std::unique_ptr<Job>> jobs;
+    jobs.reserve(size_t(n));
+    Design carried = Design::current(); // what the next row starts from
+    Design left = carried; // what the last row that came out left
+    WatermarkPositions anchors; // the anchors the rows that came out measured, in order
+    // Rows prepared ahead of the one coming out: enough to keep every worker busy,
+    // few enough to bound the pictures held.
+    const int ahead = workers * 2;
+    int nextPrepare = 0, nextDesign = 0, nextOut = 0;
+    bool cancelled = false;
+
+    struct Cleanup {
+        std::function<void()> f;
+        ~Cleanup() { f(); }
+    };
+    std::unique_ptr<WorkerPool> pool = std::make_unique<WorkerPool>(workers);
+    // On every way out, the pool first (no task writes any more), then the files
+    // of the rows that did not come out.
+    Cleanup cleanup { [&] {
+        pool.reset();
+        for (int r = nextOut; r < int(jobs.size()); ++r)
+            QFile::remove(jobs[size_t(r)]->framePath);
+    } };
+
+    auto draw = [&](Job *job) {
+        job->submitted = true;
+        pool->push(
+            [job, &pool] {
+                QStringList said;
+                FrameFile file;
+                {
+                    MessageCapture::Scope scope(&said);
+                    file = WriteFrameFile(
+                        job->picture, job->design.water, job->design.frame, job->row.file, job->framePath);
+                }
+                pool->report([&] {
+                    job->file = std::move(file);
+                    job->drawMessages = said;
+                    job->drawn = true;
+                });
+            },
+            true);
+    };
+
+    int seen = 0;
+    while (nextOut < n && !cancelled) {
+        bool moved = false;
+        // Hand out rows to prepare, reading the window's settings in row order.
+        while (nextPrepare < n && nextPrepare - nextOut < ahead) {
+            auto job = std::make_unique<Job>();
+            job->row = rows[nextPrepare];
+            job->settings = host.frameSettings();
+            job->framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+            Job *j = job.get();
+            jobs.push_back(std::move(job));
+            pool->push(
+                [j, &pool] {
+                    QStringList said;
+                    FramePicture picture;
+                    {
+                        MessageCapture::Scope scope(&said);
+                        picture = PrepareFramePicture(j->row.file, j->settings);
+                    }
+                    pool->report([&] {
+                        j->picture = std::move(picture);
+                        j->prepareMessages = said;
+                        j->prepared = true;
+                    });
+                },
+                false);
+            ++nextPrepare;
+            moved = true;
+        }
+        // Work out the designs in row order, as far as the pictures are ready.
+        while (nextDesign < nextPrepare) {
+            Job *j = jobs[size_t(nextDesign)].get();
+            if (!pool->locked([j] { return j->prepared; }))
+                break;
+            j->usesDesign = takesDesign(j->picture.status);
+            if (j->usesDesign) {
+                carried.makeCurrent();
+                {
+                    MessageCapture::Scope scope(&j->designMessages);
+                    ApplyRowDesign(j->row.setupText, j->row.description1, j->row.description2);
+                }
+                carried = Design::current();
+                j->design = carried;
+                if (j->picture.status == FramePicture::Status::Ready) {
+                    if (RenderReadsCarriedPositions(j->design.water) && nextDesign > nextOut)
+                        j->waitsForAnchors = true;
+                    else {
+                        anchors.applyTo(j->design.water);
+                        draw(j);
+                    }
+                }
+            }
+            j->designed = true;
+            ++nextDesign;
+            moved = true;
+        }
+        // Let the rows out in order.
+        while (nextOut < nextDesign && !cancelled) {
+            Job *j = jobs[size_t(nextOut)].get();
+            if (j->waitsForAnchors && !j->submitted) {
+                anchors.applyTo(j->design.water);
+                draw(j);
+            }
+            if (j->submitted && !pool->locked([j] { return j->drawn; }))
+                break;
+            if (!j->picture.logLine.isEmpty())
+                host.log(j->picture.logLine);
+            QStringList said = j->prepareMessages;
+            if (j->usesDesign)
+                said << j->designMessages;
+            said << j->picture.messages << j->drawMessages << j->file.messages;
+            for (const QString &m : said)
+                host.message(m);
+            if (j->usesDesign) {
+                j->file.positions.applyTo(j->design.water);
+                const WatermarkPositions measured = j->file.positions;
+                auto keep = [](std::optional<int> &to, const std::optional<int> &from) {
+                    if (from)
+                        to = from;
+                };
+                keep(anchors.PicX, measured.PicX);
+                keep(anchors.PicY, measured.PicY);
+                keep(anchors.PicX2, measured.PicX2);
+                keep(anchors.PicY2, measured.PicY2);
+                keep(anchors.PicX3, measured.PicX3);
+                keep(anchors.PicY3, measured.PicY3);
+                left = j->design;
+                anchors.applyTo(left.water);
+            }
+            if (j->file.written)
+                frameMade(j->framePath);
+            ++nextOut;
+            host.stepProgress();
+            host.handTime();
+            cancelled = host.cancelRequested();
+            moved = true;
+        }
+        if (!moved && nextOut < n) {
+            host.handTime();
+            cancelled = host.cancelRequested();
+            if (!cancelled)
+                pool->waitForReport(seen, std::chrono::milliseconds(20));
+        }
+    }
+    if (cancelled) {
+        // The rows still queued are dropped; those being made finish while the
+        // window goes on taking events.
+        pool->dropQueued();
+        while (pool->busy())
+            pool->waitForReport(seen, std::chrono::milliseconds(20)), host.handTime();
+    }
+    // The designer and the previews go on from the last row's design.
+    left.makeCurrent();
+    return !cancelled;
+}

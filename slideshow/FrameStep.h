@@ -1,0 +1,29 @@
+#pragma once
+// The frame step of a movie run: one frame per picture row, made on worker
+// threads while the window's thread keeps its event loop going. What the user
+// sees comes out as if the rows were made one after the other on the window's
+// thread: log lines, messages and progress steps in row order, each row drawn
+// with the design the previous rows left (the row's setup text and
+// descriptions applied in row order on the window's thread), the frame files
+// handed on in row order, and the design of the last row made left behind.
+
+#include "slideshow/MovieRun.h"
+
+#include <QList>
+#include <functional>
+
+class FrameStep {
+public:
+    // workers 0: one per core.
+    explicit FrameStep(MovieRunHost &host, int workers = 0);
+
+    // Makes the frames; frameMade receives each frame file in row order, and
+    // owns it from then on. False when the user cancelled: the rows after the
+    // one that saw the cancel give no frame, no line, no message and no step,
+    // and their files are gone.
+    bool run(const QList<PictureRow> &rows, const std::function<void(const QString &frame)> &frameMade);
+
+private:
+    MovieRunHost &host;
+    int workers;
+};
