@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -49,6 +50,9 @@ QString benchSetup()
 
 int main(int argc, char **argv)
 {
+    // As the program does at start-up: large pictures get their own mappings,
+    // so that freed ones go back to the system.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
