@@ -67,7 +67,13 @@ MainWin2::MainWin2()
     attachListHandlers();
 }
 
-MainWin2::~MainWin2() = default;
+MainWin2::~MainWin2()
+{
+    // Hiding moves the keyboard focus, and the text fields' focus-out handlers
+    // call into this window: let them run while it is still whole, not from
+    // the base class's destructor.
+    hide();
+}
 
 void MainWin2::attachHandlers()
 {
