@@ -1,4 +1,5 @@
 #include "info/AutoUpdateFile.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -15,7 +16,7 @@ bool WriteAutoUpdateFile(const QString &applicationFolder)
     QSaveFile file(QDir(applicationFolder).filePath(kAutoUpdateFileName));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    return file.write("0\n") == 2 && file.commit();
+    return WriteWholeAndCommit(file, QByteArrayLiteral("0\n"));
 }
 
 } // namespace info

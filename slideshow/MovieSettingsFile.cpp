@@ -1,4 +1,5 @@
 #include "slideshow/MovieSettingsFile.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -116,11 +117,7 @@ bool WriteFile(const QString &path, const QString &text)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeAndCommit(file, bytes);
 }
 
 std::optional<QString> ReadFile(const QString &path)

@@ -2,6 +2,7 @@
 // "watermark" of the application folder.
 
 #include "app/core/App.h"
+#include "platform/ui/WholeFile.h"
 #include "app/core/SettingsFormat.h"
 #include "platform/ui/UiServices.h"
 #include "wmengine/SavedSetupsNotifier.h"
@@ -130,7 +131,7 @@ bool WaterVarsModule::SavedSetupsSave(const QString &name)
         if (!file.open(QIODevice::WriteOnly))
             throw std::runtime_error("cannot create the file");
         const QByteArray bytes = text.toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
+        if (!WriteWholeAndCommit(file, bytes))
             throw std::runtime_error("cannot write the file");
 
         App().WMfilePath = path;

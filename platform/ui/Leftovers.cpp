@@ -1,4 +1,5 @@
 #include "platform/ui/Leftovers.h"
+#include "platform/ui/WholeFile.h"
 
 #include "platform/ui/UiServices.h"
 
@@ -59,7 +60,7 @@ bool writeRecord(const QString &runFolder, const QStringList &paths)
     if (!record.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = (paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return record.write(bytes) == bytes.size() && record.commit();
+    return WriteWholeAndCommit(record, bytes);
 }
 
 // Removes a recorded partial output and the encoder's own temporary file of it
