@@ -189,7 +189,7 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
     auto draw = [&](Job *job) {
         job->submitted = true;
         pool->push(
-            [job, &pool] {
+            [job, owner = pool.get()] {
                 QStringList said;
                 FrameFile file;
                 {
@@ -197,7 +197,7 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
                     file = WriteFrameFile(
                         job->picture, job->design.water, job->design.frame, job->row.file, job->framePath);
                 }
-                pool->report([&] {
+                owner->report([&] {
                     job->file = std::move(file);
                     job->drawMessages = said;
                     job->drawn = true;
@@ -218,14 +218,14 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
             Job *j = job.get();
             jobs.push_back(std::move(job));
             pool->push(
-                [j, &pool] {
+                [j, owner = pool.get()] {
                     QStringList said;
                     FramePicture picture;
                     {
                         MessageCapture::Scope scope(&said);
                         picture = PrepareFramePicture(j->row.file, j->settings);
                     }
-                    pool->report([&] {
+                    owner->report([&] {
                         j->picture = std::move(picture);
                         j->prepareMessages = said;
                         j->prepared = true;
