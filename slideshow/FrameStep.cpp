@@ -298,6 +298,11 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
             if (j->file.written)
                 frameMade(j->framePath);
             ++nextOut;
+            // What is out needs no pictures any more: a long run holds only
+            // the rows in flight.
+            j->picture.scaled.reset();
+            j->picture.canvas.reset();
+            j->design = Design();
             host.stepProgress();
             host.handTime();
             cancelled = host.cancelRequested();
