@@ -1,6 +1,7 @@
 // A file written through QSaveFile counts as saved only when all of it reached
 // the disk; otherwise the old file stays as it was.
 #include "platform/ui/WholeFile.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,27 +12,6 @@
 
 namespace {
 
-// Lets writes past `bytes` fail as on a full disk, for the life of the object.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit full = before;
-        full.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit before { };
-    void (*previousHandler)(int) = nullptr;
-};
 
 QByteArray contents(const QString &path)
 {

@@ -3,6 +3,7 @@
 // happens on the ways that fail.
 
 #include "app/core/App.h"
+#include "tests/support/FileSizeLimit.h"
 #include "platform/media/MovieKit.h"
 #include "platform/pluginhost/Binding.h"
 #include "platform/ui/ScriptedUiServices.h"
@@ -44,26 +45,6 @@ QStringList logMessages(MainWin2 *w)
 
 // A full disk, as far as this process can tell: while it lives, no file can
 // grow past `bytes` (writes beyond fail with EFBIG instead of a signal).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &before);
-        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit full = before;
-        full.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &full);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previousHandler);
-    }
-
-private:
-    struct rlimit before { };
-    void (*previousHandler)(int) = nullptr;
-};
 
 // Reads a file, lets `change` edit its bytes, writes it back.
 bool patchFile(const QString &path, const std::function<bool(QByteArray &)> &change)
