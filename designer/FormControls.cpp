@@ -118,10 +118,10 @@ void FormAnchors::add(QWidget *control, QRect rect, int edges)
     control->setGeometry(rect);
 }
 
-void FormAnchors::apply(QSize windowSize)
+void FormAnchors::apply(const QRect &contentArea)
 {
-    const int dx = windowSize.width() - design.width();
-    const int dy = windowSize.height() - design.height();
+    const int dx = contentArea.width() - design.width();
+    const int dy = contentArea.height() - design.height();
     for (const Item &item : items) {
         if (!item.control)
             continue;
@@ -132,6 +132,10 @@ void FormAnchors::apply(QSize windowSize)
             r.translate(dx, 0);
         if (item.edges & edge::Bottom)
             r.translate(0, dy);
+        // Controls inside another control keep to their parent's corner.
+        const QWidget *parent = item.control->parentWidget();
+        if (parent && parent->isWindow())
+            r.translate(contentArea.topLeft());
         item.control->setGeometry(r);
     }
 }

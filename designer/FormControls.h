@@ -72,12 +72,13 @@ enum : int { None = 0, Right = 1, Bottom = 2, Widen = 4 };
 
 // Controls that keep their distance to the window's right or bottom edge, or
 // widen with it. Rectangles are given for the window's design size; apply()
-// moves them by how much the window has grown since.
+// places them inside the window's content area (below a menu bar, if the window
+// has one), moved by how much that area has grown since.
 class FormAnchors {
 public:
     explicit FormAnchors(QSize designSize);
     void add(QWidget *control, QRect rect, int edges);
-    void apply(QSize windowSize);
+    void apply(const QRect &contentArea);
 
 private:
     struct Item {

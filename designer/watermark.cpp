@@ -3,6 +3,7 @@
 
 #include "designer/watermark.h"
 
+#include "app/core/MenuItems.h"
 #include "designer/FormControls.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
@@ -30,6 +31,9 @@ watermark *watermark::existing()
 watermark::watermark()
 {
     CreateControls();
+    // The program's menus stay reachable from this window when the main window
+    // is closed; the controls move down under the bar.
+    InstallMenuBar(this);
     handledSize = size();
     resizeSettle.setSingleShot(true);
     resizeSettle.setInterval(kResizeSettleMs);
@@ -78,7 +82,7 @@ void watermark::CancelButton1_Action()
 void watermark::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    anchors->apply(size());
+    anchors->apply(contentsRect());
     if (size() != handledSize)
         resizeSettle.start();
 }
@@ -87,9 +91,10 @@ void watermark::Event_Resized()
 {
     try {
         handledSize = size();
-        const int w = width() - 200;
-        const int h = height() - 280;
-        Canvas1->setGeometry(100, 235, w, h);
+        const QRect area = contentsRect(); // below the menu bar
+        const int w = area.width() - 200;
+        const int h = area.height() - 280;
+        Canvas1->setGeometry(area.left() + 100, area.top() + 235, w, h);
         PicturePtr blank = NewPicture(w, h, Rectangle3->FillColor());
         TempPic = blank;
         Canvas1->setBackdrop(blank);

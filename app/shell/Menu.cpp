@@ -223,11 +223,14 @@ void growBy(QWidget *window, int height)
 {
     if (height <= 0)
         return;
+    // Raising the minimum already enlarges a window that was at it: aim at the
+    // height it had plus the bar, not at whatever it has after that.
+    const int target = window->height() + height;
     if (window->minimumHeight() > 0)
         window->setMinimumHeight(window->minimumHeight() + height);
     if (window->maximumHeight() < QWIDGETSIZE_MAX)
         window->setMaximumHeight(std::min(QWIDGETSIZE_MAX, window->maximumHeight() + height));
-    window->resize(window->width(), window->height() + height);
+    window->resize(window->width(), target);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "app/shell/Menu.h"
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/Startup.h"
+#include "designer/FormControls.h"
+#include "designer/watermark.h"
 #include "info/InfoWindows.h"
 #include "info/ServerSettings.h"
 #include "info/WebLinks.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -240,7 +243,7 @@ private slots:
         };
         const QStringList expected { "File", "Edit", "Tesk Design", "Help" };
         QList<QPointer<QWidget>> windows { HelpWin::instance(), FeedbackWin::instance(),
-            UpdateProjectWin::instance() };
+            UpdateProjectWin::instance(), watermark::instance() };
         for (QWidget *window : windows) {
             QCOMPARE(titles(window->findChild<QMenuBar *>()), expected);
             const int barHeight = window->findChild<QMenuBar *>()->height();
@@ -266,6 +269,38 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
         for (QWidget *window : windows)
             window->close();
+        flushDeletes();
+    }
+
+    void designerLaysOutUnderItsBar()
+    {
+        watermark *w = watermark::instance();
+        QMenuBar *bar = w->findChild<QMenuBar *>();
+        QVERIFY(bar);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int h = bar->height();
+        QVERIFY(h > 0);
+        QCOMPARE(w->contentsRect().top(), h);
+        // The content keeps its designed size: the canvas and the tabs sit where
+        // they would without a bar, one bar lower.
+        QCOMPARE(w->Canvas1->geometry(), QRect(100, 235 + h, 400, 200));
+        QCOMPARE(w->TabPanel1->geometry().top(), 52 + h);
+        QCOMPARE(w->previewRenders, 1);
+        // Growing the window grows the canvas by as much, still under the bar.
+        // The window grew by the bar once: its content area has the designed size.
+        QCOMPARE(w->contentsRect().size(), QSize(600, 470));
+        QCOMPARE(w->minimumSize(), QSize(600, 470 + h));
+        w->resize(w->width() + 100, w->height() + 50);
+        QTRY_COMPARE(w->previewRenders, 2);
+        QCOMPARE(w->Canvas1->geometry(), QRect(100, 235 + h, 500, 470 + 50 - 280));
+        QCOMPARE(w->CanvasY->text(), QStringLiteral("240"));
+        QCOMPARE(w->TabPanel1->geometry().top(), 52 + h);
+        // A control inside the top strip moves with the strip, not twice.
+        QCOMPARE(w->WatermarkListPop->mapTo(w, QPoint(0, 0)).y(), 11 + h);
+        QCOMPARE(w->SaveButton1->geometry().right(), w->width() - 11);
+        QCOMPARE(bar->width(), w->width());
+        w->close();
         flushDeletes();
     }
 
