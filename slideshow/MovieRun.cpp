@@ -1,6 +1,7 @@
 #include "slideshow/MovieRun.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "slideshow/AsideWork.h"
 #include "slideshow/FrameStep.h"
 #include "slideshow/TempFiles.h"
 #include "wmengine/FrameVars.h"
@@ -12,7 +13,6 @@
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
-
 
 QString MovieRun::siblingTemporaryPath(const QString &file)
 {
@@ -74,7 +74,13 @@ bool MovieRun::make(
         const QString target = ui::Ui().newTemporaryFilePath(QStringLiteral("tvmovie"));
         temps.add(target);
         assembler->setTarget(target);
-        assembler->run([this](int index, int count) { host.nextFile(index, count); });
+        // The assembler reads every frame; it works aside while the window
+        // shows its progress.
+        AsideWork::run(
+            [&](const AsideWork::Post &post) {
+                assembler->run([&](int index, int count) { post([=] { host.nextFile(index, count); }); });
+            },
+            [this] { host.handTime(); });
         const int error = assembler->lastError();
         // The sound track goes only into a movie that was assembled; a movie
         // whose sound track could not be written is not made.
@@ -94,18 +100,41 @@ bool MovieRun::make(
             temps.addPartialOutput(flat);
             // The bar follows the flatten from start to end.
             host.setProgress(0, 1000);
-            const MovieServices::Flatten result = services.flatten(target, flat, [this](qint64 done, qint64 total) {
-                host.setProgress(total > 0 ? int(done * 1000 / total) : 0, 1000);
-            });
-            if (result == MovieServices::Flatten::CannotOpen) {
+            // The flatten and the replacement of the destination (which frees the
+            // old movie's blocks) work aside.
+            enum class Outcome { CannotOpen, Failed, NotReplaced, Written };
+            Outcome outcome = Outcome::Failed;
+            AsideWork::run(
+                [&](const AsideWork::Post &post) {
+                    const MovieServices::Flatten result
+                        = services.flatten(target, flat, [&](qint64 done, qint64 total) {
+                              const int value = total > 0 ? int(done * 1000 / total) : 0;
+                              post([=] { host.setProgress(value, 1000); });
+                          });
+                    if (result == MovieServices::Flatten::CannotOpen)
+                        outcome = Outcome::CannotOpen;
+                    else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0)
+                        outcome = Outcome::Failed;
+                    else if (!replaceFile(flat, dest))
+                        outcome = Outcome::NotReplaced;
+                    else
+                        outcome = Outcome::Written;
+                },
+                [this] { host.handTime(); });
+            switch (outcome) {
+            case Outcome::CannotOpen:
                 host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
-            } else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0) {
+                break;
+            case Outcome::Failed:
                 host.message(QStringLiteral("Failed to flatten movie."));
-            } else if (!replaceFile(flat, dest)) {
+                break;
+            case Outcome::NotReplaced:
                 host.message(QStringLiteral("Could not write the movie to ") + dest + QStringLiteral("."));
-            } else {
+                break;
+            case Outcome::Written:
                 temps.keep(flat);
                 written = true;
+                break;
             }
         }
         host.log(QStringLiteral("Finished flatten "));

@@ -19,7 +19,8 @@ public:
     virtual void setMinimumDuration(int units) = 0;
     virtual void setTarget(const QString &path) = 0;
     virtual void addMediaFile(const QString &path) = 0;
-    // Builds the movie; nextFile is raised before each frame from the second on.
+    // Builds the movie; nextFile is raised before each frame from the second on,
+    // on the thread that runs it.
     virtual void run(const std::function<void(int index, int count)> &nextFile) = 0;
     virtual int lastError() const = 0;
 };
@@ -34,6 +35,8 @@ public:
     enum class Flatten { Done, CannotOpen, Failed };
     // Opens the assembled movie and writes it flattened into flatPath; progress
     // hears, on the calling thread, how far the writing got (done of total).
+    // A run calls this and the assembler's run() on a thread of its own, never
+    // the window's: neither may touch a widget.
     virtual Flatten flatten(const QString &moviePath, const QString &flatPath,
         const std::function<void(qint64 done, qint64 total)> &progress = {})
         = 0;

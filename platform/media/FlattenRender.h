@@ -39,7 +39,7 @@ struct MoviePlan {
 
 struct RenderOptions {
     EncoderOptions encoder; // size, time scale and sound flag are taken from the plan
-    int workers = 0;        // rendering threads; 0: one per core
+    int workers = 0;        // rendering threads; 0: half the cores, at least two
     bool handEventsToLoop = true;
     // Called on the encoding thread after each frame with the share of the movie
     // written (0..1); false stops the render with kUserCanceled.

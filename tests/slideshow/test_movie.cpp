@@ -76,6 +76,7 @@ struct WatchingServices : MovieServices {
     bool failFlatten = false;
     std::function<void()> duringRun;
     std::function<void()> afterRun;
+    QThread *runThread = nullptr; // where the assembler ran
     struct Assembler : EffectMovieAssembler {
         std::unique_ptr<EffectMovieAssembler> inner;
         WatchingServices *owner;
@@ -87,11 +88,13 @@ struct WatchingServices : MovieServices {
         void addMediaFile(const QString &p) override { inner->addMediaFile(p); }
         void run(const std::function<void(int, int)> &next) override
         {
+            // The run calls this aside: the hooks look at the window from its own thread.
+            owner->runThread = QThread::currentThread();
             if (owner->duringRun)
-                owner->duringRun();
+                QMetaObject::invokeMethod(qApp, owner->duringRun, Qt::BlockingQueuedConnection);
             inner->run(next);
             if (owner->afterRun)
-                owner->afterRun();
+                QMetaObject::invokeMethod(qApp, owner->afterRun, Qt::BlockingQueuedConnection);
         }
         int lastError() const override { return inner->lastError(); }
     };
@@ -491,6 +494,8 @@ void TestMovie::endToEnd()
     w->CreateButton_Action();
     MovieServices::install(nullptr);
     QVERIFY(checked);
+    // The assembler worked aside, not on the window's thread.
+    QVERIFY(watch.runThread && watch.runThread != QThread::currentThread());
     QVERIFY(!w->movieRunning() && w->CreateButton->isEnabled() && w->acceptDrops()
         && w->EffectPopup->isEnabled());
 

@@ -3,12 +3,16 @@
 // of the destination and clean-up on every path.
 
 #include "platform/ui/ScriptedUiServices.h"
+#include "slideshow/AsideWork.h"
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MovieRun.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 #include <stdexcept>
 
@@ -21,6 +25,8 @@ struct FakeAssembler : EffectMovieAssembler {
         QStringList files;
         QList<QByteArray> contents; // each frame as it was handed over
         int runs = 0;
+        bool slow = false; // each frame takes a while, as with many large frames
+        QThread *ranOn = nullptr;
     } * rec;
     int error;
     explicit FakeAssembler(Record *r, int error)
@@ -42,11 +48,15 @@ struct FakeAssembler : EffectMovieAssembler {
     void run(const std::function<void(int, int)> &nextFile) override
     {
         ++rec->runs;
+        rec->ranOn = QThread::currentThread();
         QFile f(rec->target);
         if (f.open(QIODevice::WriteOnly))
             f.write("assembled");
-        for (int k = 2; k <= rec->files.size(); ++k)
+        for (int k = 2; k <= rec->files.size(); ++k) {
+            if (rec->slow)
+                QThread::msleep(40);
             nextFile(k, int(rec->files.size()));
+        }
     }
     int lastError() const override { return error; }
 };
@@ -56,6 +66,7 @@ struct FakeServices : MovieServices {
     int assemblerError = 0;
     Flatten flattenResult = Flatten::Done;
     int flattens = 0;
+    QThread *flattenedOn = nullptr;
     std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
     {
         rec.code = code;
@@ -64,8 +75,12 @@ struct FakeServices : MovieServices {
     Flatten flatten(const QString &moviePath, const QString &flatPath,
         const std::function<void(qint64, qint64)> &progress) override
     {
-        for (qint64 done : { 0, 30, 90, 120 })
+        flattenedOn = QThread::currentThread();
+        for (qint64 done : { 0, 30, 90, 120 }) {
+            if (rec.slow)
+                QThread::msleep(40);
             progress(done, 120);
+        }
         ++flattens;
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
@@ -105,6 +120,7 @@ struct FakeHost : MovieRunHost {
     {
         progressMax = maximum;
         progress << qMakePair(value, maximum);
+        calledOn.insert(QThread::currentThread());
     }
     void stepProgress() override
     {
@@ -133,7 +149,12 @@ struct FakeHost : MovieRunHost {
         ++audioCalls;
         return soundWritten;
     }
-    void nextFile(int i, int c) override { nextFiles << qMakePair(i, c); }
+    void nextFile(int i, int c) override
+    {
+        nextFiles << qMakePair(i, c);
+        calledOn.insert(QThread::currentThread());
+    }
+    QSet<QThread *> calledOn; // threads that showed the assembler's or the flatten's progress
 };
 
 // Small real pictures, one colour each, in a folder of the test's own.
@@ -184,6 +205,8 @@ private slots:
     void observableOrder_data();
     void observableOrder();
     void failureInARowStillCleansUp();
+    void asideWorkKeepsTheWindowTurning();
+    void slowAssemblerAndFlattenKeepTheWindowTurning();
 
 private:
     std::unique_ptr<ui::ScopedScriptedUi> scripted;
@@ -528,6 +551,68 @@ void TestMovieRun::failureInARowStillCleansUp()
     QVERIFY_THROWS_EXCEPTION(
         std::runtime_error, run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
     QVERIFY(leftovers().isEmpty());
+}
+
+void TestMovieRun::asideWorkKeepsTheWindowTurning()
+{
+    QThread *const window = QThread::currentThread();
+    // Posted calls run on the caller's thread, every one, in the order posted,
+    // with turns of the event loop while the work is busy and between calls
+    // that keep the loop waiting.
+    QList<int> seen;
+    QThread *ranOn = nullptr;
+    int turns = 0;
+    AsideWork::run(
+        [&](const AsideWork::Post &post) {
+            ranOn = QThread::currentThread();
+            for (int i = 0; i < 200; ++i)
+                post([&seen, i] {
+                    seen << i;
+                    QThread::usleep(500); // a repaint's worth
+                });
+            QThread::msleep(60);
+            post([&seen, window] { seen << (QThread::currentThread() == window ? 1000 : -1); });
+        },
+        [&] { ++turns; });
+    QVERIFY(ranOn && ranOn != window);
+    QCOMPARE(seen.size(), 201);
+    for (int i = 0; i < 200; ++i)
+        QCOMPARE(seen[i], i);
+    QCOMPARE(seen.last(), 1000);
+    QVERIFY2(turns >= 6, qPrintable(QString::number(turns)));
+
+    // A failure of the work reaches the caller after what it posted before.
+    QStringList order;
+    try {
+        AsideWork::run(
+            [](const AsideWork::Post &post) {
+                post([] {});
+                throw std::runtime_error("disk full");
+            },
+            [] {});
+        order << "returned";
+    } catch (const std::runtime_error &e) {
+        order << e.what();
+    }
+    QCOMPARE(order, QStringList { "disk full" });
+}
+
+void TestMovieRun::slowAssemblerAndFlattenKeepTheWindowTurning()
+{
+    // The assembler and the flatten work aside; their progress reaches the host
+    // on the window's thread, in order, and the window gets turns meanwhile.
+    services.rec.slow = true;
+    MovieRun run(host, services);
+    QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
+    QVERIFY(services.rec.ranOn && services.rec.ranOn != QThread::currentThread());
+    QVERIFY(services.flattenedOn && services.flattenedOn != QThread::currentThread());
+    QCOMPARE(host.calledOn, QSet<QThread *> { QThread::currentThread() });
+    QCOMPARE(host.nextFiles, (QList<QPair<int, int>> { { 2, 3 }, { 3, 3 } }));
+    QCOMPARE(host.progress.mid(1),
+        (QList<QPair<int, int>> { { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
+    // 80 ms of assembling and 160 of flattening, in turns of at most 10 ms.
+    QVERIFY2(host.handTimes >= 20, qPrintable(QString::number(host.handTimes)));
+    QCOMPARE(readAll(dest), QStringLiteral("assembled and flattened"));
 }
 
 QTEST_MAIN(TestMovieRun) // the frames draw text: fonts need the GUI side
