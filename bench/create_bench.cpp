@@ -53,7 +53,8 @@ int main(int argc, char **argv)
     // As the program does at start-up: large pictures get their own mappings,
     // so that freed ones go back to the system.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) // a display can be asked for, to watch a run
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out, size = QStringLiteral("1920x1080"), show = QStringLiteral("3"), fade = QStringLiteral("1");
@@ -114,11 +115,16 @@ int main(int argc, char **argv)
 
     // The longest stretch without a turn of the event loop during the run.
     QElapsedTimer clock, sinceTick;
-    qint64 longestStall = 0;
+    qint64 longestStall = 0, longestStallEnd = 0;
     QTimer tick;
     tick.setInterval(5);
-    QObject::connect(
-        &tick, &QTimer::timeout, [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 stall = sinceTick.restart();
+        if (stall > longestStall) {
+            longestStall = stall;
+            longestStallEnd = clock.elapsed();
+        }
+    });
     clock.start();
     sinceTick.start();
     tick.start();
@@ -129,7 +135,8 @@ int main(int argc, char **argv)
     for (const QString &m : scripted->messages)
         std::printf("message: %s\n", qPrintable(m));
     std::printf("%s\n", qPrintable(w->QueField->toPlainText()));
-    std::printf("create: %.2f s, longest event-loop stall: %lld ms\n", total / 1000.0, longestStall);
+    std::printf("create: %.2f s, longest event-loop stall: %lld ms (ending %.2f s into the run)\n",
+        total / 1000.0, longestStall, longestStallEnd / 1000.0);
     delete MainWin2::existing();
     return QFileInfo(out).size() > 0 && scripted->messages.isEmpty() ? 0 : 1;
 }
