@@ -9,11 +9,12 @@
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +26,8 @@ struct FakeAssembler : EffectMovieAssembler {
         QStringList files;
         QList<QByteArray> contents; // each frame as it was handed over
         int runs = 0;
-        bool slow = false; // each frame takes a while, as with many large frames
+        // Called while the assembler runs and while the flatten runs, on their thread.
+        std::function<void()> whileWorking;
         QThread *ranOn = nullptr;
     } * rec;
     int error;
@@ -52,11 +54,10 @@ struct FakeAssembler : EffectMovieAssembler {
         QFile f(rec->target);
         if (f.open(QIODevice::WriteOnly))
             f.write("assembled");
-        for (int k = 2; k <= rec->files.size(); ++k) {
-            if (rec->slow)
-                QThread::msleep(40);
+        if (rec->whileWorking)
+            rec->whileWorking();
+        for (int k = 2; k <= rec->files.size(); ++k)
             nextFile(k, int(rec->files.size()));
-        }
     }
     int lastError() const override { return error; }
 };
@@ -76,11 +77,10 @@ struct FakeServices : MovieServices {
         const std::function<void(qint64, qint64)> &progress) override
     {
         flattenedOn = QThread::currentThread();
-        for (qint64 done : { 0, 30, 90, 120 }) {
-            if (rec.slow)
-                QThread::msleep(40);
+        if (rec.whileWorking)
+            rec.whileWorking();
+        for (qint64 done : { 0, 30, 90, 120 })
             progress(done, 120);
-        }
         ++flattens;
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
@@ -129,9 +129,11 @@ struct FakeHost : MovieRunHost {
         if (steps == cancelAfterRows)
             cancel = true;
     }
+    int turns = 0; // handTimes, counted atomically for readers on other threads
     void handTime() override
     {
         ++handTimes;
+        std::atomic_ref<int>(turns).fetch_add(1);
         if (onHandTime)
             onHandTime();
     }
@@ -255,7 +257,8 @@ void TestMovieRun::successfulRun()
     QCOMPARE(host.steps, 3);
     // Two frames' steps to go, then the flatten from start to end.
     QCOMPARE(host.progress,
-        (QList<QPair<int, int>> { { 0, 2 }, { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
+        (QList<QPair<int, int>> {
+            { 0, 2 }, { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
@@ -374,7 +377,8 @@ QString bandSetup(const QColor &c)
 
 // The frames the rows give when made one after the other, each from the design
 // the row before left: what a parallel run must reproduce byte for byte.
-QList<QByteArray> serialFrames(const QList<PictureRow> &list, const FrameSettings &settings, QTemporaryDir &dir)
+QList<QByteArray> serialFrames(
+    const QList<PictureRow> &list, const FrameSettings &settings, QTemporaryDir &dir)
 {
     QList<QByteArray> out;
     for (int r = 0; r < list.size(); ++r) {
@@ -486,12 +490,13 @@ void TestMovieRun::observableOrder_data()
     QTest::newRow("good rows") << "ggg" << -1 << QStringList { "step", "step", "step" };
     QTest::newRow("every kind") << "gmufng" << -1
                                 << QStringList { "step", "log:Picture not found: @1", "step",
-                                       "log:Picture could not be read: @2", "step", bad, "step", "step", "step" };
+                                       "log:Picture could not be read: @2", "step", bad, "step", "step",
+                                       "step" };
     QTest::newRow("failures first") << "fumg" << -1
                                     << QStringList { bad, "step", "log:Picture could not be read: @1", "step",
                                            "log:Picture not found: @2", "step", "step" };
-    QTest::newRow("cancel after row 2") << "gmgfgggggg" << 2
-                                        << QStringList { "step", "log:Picture not found: @1", "step" };
+    QTest::newRow("cancel after row 2")
+        << "gmgfgggggg" << 2 << QStringList { "step", "log:Picture not found: @1", "step" };
     QTest::newRow("cancel after the last") << "gfg" << 3 << QStringList { "step", bad, "step", "step" };
 }
 
@@ -553,33 +558,57 @@ void TestMovieRun::failureInARowStillCleansUp()
     QVERIFY(leftovers().isEmpty());
 }
 
+namespace {
+// Waits on a worker until the window's thread has turned its event loop `more`
+// times; false after five seconds without them.
+bool waitForTurns(int &counter, int more)
+{
+    const std::atomic_ref<int> turns(counter);
+    const int until = turns.load() + more;
+    QElapsedTimer clock;
+    clock.start();
+    while (turns.load() < until) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+} // namespace
+
 void TestMovieRun::asideWorkKeepsTheWindowTurning()
 {
     QThread *const window = QThread::currentThread();
-    // Posted calls run on the caller's thread, every one, in the order posted,
-    // with turns of the event loop while the work is busy and between calls
-    // that keep the loop waiting.
-    QList<int> seen;
-    QThread *ranOn = nullptr;
+    // The event loop turns while the work is busy; posted calls run on the
+    // caller's thread, every one, in the order posted, with turns between them
+    // when they keep the loop waiting.
     int turns = 0;
+    QList<int> seen;
+    QList<int> seenAtTurns;
+    QThread *ranOn = nullptr;
+    bool turnedWhileBusy = false;
     AsideWork::run(
         [&](const AsideWork::Post &post) {
             ranOn = QThread::currentThread();
+            turnedWhileBusy = waitForTurns(turns, 3);
             for (int i = 0; i < 200; ++i)
                 post([&seen, i] {
                     seen << i;
                     QThread::usleep(500); // a repaint's worth
                 });
-            QThread::msleep(60);
             post([&seen, window] { seen << (QThread::currentThread() == window ? 1000 : -1); });
         },
-        [&] { ++turns; });
+        [&] {
+            std::atomic_ref<int>(turns).fetch_add(1);
+            seenAtTurns << int(seen.size());
+        });
     QVERIFY(ranOn && ranOn != window);
+    QVERIFY(turnedWhileBusy);
     QCOMPARE(seen.size(), 201);
     for (int i = 0; i < 200; ++i)
         QCOMPARE(seen[i], i);
     QCOMPARE(seen.last(), 1000);
-    QVERIFY2(turns >= 6, qPrintable(QString::number(turns)));
+    QVERIFY(std::any_of(seenAtTurns.begin(), seenAtTurns.end(), [](int n) { return n > 0 && n < 200; }));
 
     // A failure of the work reaches the caller after what it posted before.
     QStringList order;
@@ -599,19 +628,23 @@ void TestMovieRun::asideWorkKeepsTheWindowTurning()
 
 void TestMovieRun::slowAssemblerAndFlattenKeepTheWindowTurning()
 {
-    // The assembler and the flatten work aside; their progress reaches the host
-    // on the window's thread, in order, and the window gets turns meanwhile.
-    services.rec.slow = true;
+    // The assembler and the flatten work aside: the window turns while each of
+    // them works, and their progress reaches the host on the window's thread, in order.
+    int working = 0, sawTurns = 0;
+    services.rec.whileWorking = [&] {
+        ++working;
+        sawTurns += waitForTurns(host.turns, 3) ? 1 : 0;
+    };
     MovieRun run(host, services);
     QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
+    QCOMPARE(working, 2);
+    QCOMPARE(sawTurns, 2);
     QVERIFY(services.rec.ranOn && services.rec.ranOn != QThread::currentThread());
     QVERIFY(services.flattenedOn && services.flattenedOn != QThread::currentThread());
     QCOMPARE(host.calledOn, QSet<QThread *> { QThread::currentThread() });
     QCOMPARE(host.nextFiles, (QList<QPair<int, int>> { { 2, 3 }, { 3, 3 } }));
     QCOMPARE(host.progress.mid(1),
         (QList<QPair<int, int>> { { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
-    // 80 ms of assembling and 160 of flattening, in turns of at most 10 ms.
-    QVERIFY2(host.handTimes >= 20, qPrintable(QString::number(host.handTimes)));
     QCOMPARE(readAll(dest), QStringLiteral("assembled and flattened"));
 }
 
