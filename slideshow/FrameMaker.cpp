@@ -109,7 +109,7 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
     return out;
 }
 
-FrameFile WriteFrameFile(const FramePicture &picture, const WaterVarsModule &design,
+FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
     const FrameVarsModule &frame, const FolderItem &file, const QString &framePath)
 {
     FrameFile out;
@@ -124,8 +124,7 @@ FrameFile WriteFrameFile(const FramePicture &picture, const WaterVarsModule &des
         const PicturePtr &m = render.picture;
         if (!m)
             throw std::runtime_error("no watermarked picture");
-        // The canvas is this frame's own; the prepared picture stays as it is.
-        PicturePtr canvas = std::make_shared<Picture>(*picture.canvas);
+        const PicturePtr canvas = picture.canvas;
         {
             Graphics g(*canvas);
             if (isOpaque(*m)) {

@@ -48,9 +48,11 @@ struct FrameFile {
 };
 
 // The second half: the watermark of design and frame drawn on the prepared
-// picture, placed on a canvas of the movie size and written as a JPEG of quality
-// 88 to framePath (removed again on failure).
-FrameFile WriteFrameFile(const FramePicture &picture, const WaterVarsModule &design,
+// picture, placed on the prepared canvas and written as a JPEG of quality 88 to
+// framePath (removed again on failure). The canvas is drawn on where it is (a
+// fresh copy of a whole frame costs as much as its watermark): a prepared
+// picture makes one frame.
+FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
     const FrameVarsModule &frame, const FolderItem &file, const QString &framePath);
 
 // A w x h picture fitted into an n x n square, aspect kept, longer side n (so

@@ -156,7 +156,7 @@ FrameSettings MainWin2::frameSettings() const
 FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setupText,
     const QString &description1, const QString &description2)
 {
-    const FramePicture picture = PrepareFramePicture(pictureFile, frameSettings());
+    FramePicture picture = PrepareFramePicture(pictureFile, frameSettings());
     if (!picture.logLine.isEmpty())
         AddToQue(picture.logLine);
     const bool designed

@@ -382,7 +382,7 @@ QList<QByteArray> serialFrames(
 {
     QList<QByteArray> out;
     for (int r = 0; r < list.size(); ++r) {
-        const FramePicture picture = PrepareFramePicture(list[r].file, settings);
+        FramePicture picture = PrepareFramePicture(list[r].file, settings);
         if (picture.status != FramePicture::Status::Ready)
             continue;
         ApplyRowDesign(list[r].setupText, list[r].description1, list[r].description2);
