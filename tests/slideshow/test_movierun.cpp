@@ -200,6 +200,7 @@ private slots:
     void rowsWithoutFrame();
     void flattenFailureKeepsDestination_data();
     void flattenFailureKeepsDestination();
+    void destinationThatCannotBeReplaced();
     void assemblerFailureSkipsSoundAndDestination();
     void soundFailureMakesNoMovie();
     void designCarriedFromRowToRow();
@@ -343,6 +344,24 @@ void TestMovieRun::flattenFailureKeepsDestination()
     else
         QCOMPARE(host.messages[0], QStringLiteral("Failed to flatten movie."));
     QVERIFY(host.lines.contains("Finished flatten ") && host.lines.last() == "Finished Cleanup");
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+}
+
+void TestMovieRun::destinationThatCannotBeReplaced()
+{
+    // A folder of that name holding a file: the finished movie cannot be moved
+    // over it, the run says so, and the folder and the hidden part are as before.
+    QVERIFY(QDir().mkpath(dest));
+    {
+        QFile inside(dest + "/keep.txt");
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+        inside.write("kept");
+    }
+    MovieRun run(host, services);
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
+    QCOMPARE(host.messages, QStringList { "Could not write the movie to " + dest + "." });
+    QCOMPARE(readAll(dest + "/keep.txt"), QStringLiteral("kept"));
+    QCOMPARE(host.lines.last(), QStringLiteral("Finished Cleanup"));
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
