@@ -1,6 +1,7 @@
 #include "designer/SavedSetupSave.h"
 
 #include "designer/SetupNaming.h"
+#include "platform/ui/ControlPlacer.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccess.h"
 
@@ -26,13 +27,7 @@ SavedSetupSave::SavedSetupSave()
 
 void SavedSetupSave::CreateControls()
 {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    auto place = [&](QWidget *w, const char *name, int left, int top, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setFont(font);
-        w->setGeometry(left, top, width, height);
-    };
+    const ControlPlacer place(this, 12);
     StaticText1 = new QLabel(QStringLiteral("Enter the Name for the Watermark Setup"), this);
     StaticText1->setWordWrap(true);
     place(StaticText1, "StaticText1", 20, 6, 280, 28);

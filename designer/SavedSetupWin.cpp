@@ -1,6 +1,7 @@
 #include "designer/SavedSetupWin.h"
 
 #include "designer/SetupNaming.h"
+#include "platform/ui/ControlPlacer.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccess.h"
 #include "wmengine/WaterVars.h"
@@ -32,13 +33,7 @@ SavedSetupWin::SavedSetupWin()
 
 void SavedSetupWin::CreateControls()
 {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    auto place = [&](QWidget *w, const char *name, int left, int top, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setFont(font);
-        w->setGeometry(left, top, width, height);
-    };
+    const ControlPlacer place(this, 12);
     const struct {
         const char *text;
         int left, top, width, height;

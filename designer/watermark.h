@@ -133,19 +133,10 @@ public:
 
     // ---- Custom positions, canvas colour, transparency mode
     void CustomBox1_Action();
-    void Text1X_LostFocus();
-    bool Text1X_KeyDown(const QString &key);
-    void Text1Y_LostFocus();
-    bool Text1Y_KeyDown(const QString &key);
     void CustomBox2_Action();
-    void Text2X_LostFocus();
-    bool Text2X_KeyDown(const QString &key);
-    void Text2Y_LostFocus();
-    bool Text2Y_KeyDown(const QString &key);
-    void Text3X_LostFocus();
-    bool Text3X_KeyDown(const QString &key);
-    void Text3Y_LostFocus();
-    bool Text3Y_KeyDown(const QString &key);
+    // Every position field (Text1X, Text1Y, Text2X, Text2Y, Text3X, Text3Y).
+    void PositionField_LostFocus();
+    bool PositionField_KeyDown(const QString &key);
     void CanvasColorButton_Action();
     void RadioButton3_Action();
     void RadioButton4_Action();

@@ -445,15 +445,11 @@ void watermark::connectTextPage(int line)
 void watermark::connectBelowTabs()
 {
     connect(CustomBox1, &QCheckBox::toggled, this, &watermark::CustomBox1_Action);
-    Text1X->onLostFocus = [this] { Text1X_LostFocus(); };
-    Text1X->onKeyDown = [this](const QString &k) { return Text1X_KeyDown(k); };
-    Text1Y->onLostFocus = [this] { Text1Y_LostFocus(); };
-    Text1Y->onKeyDown = [this](const QString &k) { return Text1Y_KeyDown(k); };
     connect(CustomBox2, &QCheckBox::toggled, this, &watermark::CustomBox2_Action);
-    Text2X->onLostFocus = [this] { Text2X_LostFocus(); };
-    Text2X->onKeyDown = [this](const QString &k) { return Text2X_KeyDown(k); };
-    Text2Y->onLostFocus = [this] { Text2Y_LostFocus(); };
-    Text2Y->onKeyDown = [this](const QString &k) { return Text2Y_KeyDown(k); };
+    for (FormTextField *field : { Text1X, Text1Y, Text2X, Text2Y }) {
+        field->onLostFocus = [this] { PositionField_LostFocus(); };
+        field->onKeyDown = [this](const QString &k) { return PositionField_KeyDown(k); };
+    }
     connect(CanvasColorButton, &QPushButton::clicked, this, &watermark::CanvasColorButton_Action);
     // A radio button's Action is raised for the button that becomes selected.
     connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {

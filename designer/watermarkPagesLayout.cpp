@@ -289,10 +289,10 @@ void watermark::connectPages()
     connect(ImgScale, &QCheckBox::toggled, this, &watermark::ImgScale_Action);
     connect(ImgScalePop, &QComboBox::currentIndexChanged, this, &watermark::ImgScalePop_Change);
     connect(wiTileBox, &QCheckBox::toggled, this, &watermark::wiTileBox_Action);
-    Text3X->onLostFocus = [this] { Text3X_LostFocus(); };
-    Text3X->onKeyDown = [this](const QString &k) { return Text3X_KeyDown(k); };
-    Text3Y->onLostFocus = [this] { Text3Y_LostFocus(); };
-    Text3Y->onKeyDown = [this](const QString &k) { return Text3Y_KeyDown(k); };
+    for (FormTextField *field : { Text3X, Text3Y }) {
+        field->onLostFocus = [this] { PositionField_LostFocus(); };
+        field->onKeyDown = [this](const QString &k) { return PositionField_KeyDown(k); };
+    }
 
     // Page "Image Borders".
     connect(BorderTopBox, &QCheckBox::toggled, this, &watermark::BorderTopBox_Action);

@@ -31,80 +31,15 @@ void watermark::CustomBox2_Action()
 }
 
 // Leaving a position field, or Return in it, renders with the typed point;
-// typing alone renders nothing. The key always goes on to the field.
-void watermark::Text1X_LostFocus()
+// typing alone renders nothing. The key always goes on to the field. The
+// picture's position fields on page "Image 1" act like the lines' fields.
+void watermark::PositionField_LostFocus()
 {
     if (!WindowOpening)
         updatecanvas();
 }
 
-bool watermark::Text1X_KeyDown(const QString &key)
-{
-    if (key == kReturnKey)
-        updatecanvas();
-    return false;
-}
-
-void watermark::Text1Y_LostFocus()
-{
-    if (!WindowOpening)
-        updatecanvas();
-}
-
-bool watermark::Text1Y_KeyDown(const QString &key)
-{
-    if (key == kReturnKey)
-        updatecanvas();
-    return false;
-}
-
-void watermark::Text2X_LostFocus()
-{
-    if (!WindowOpening)
-        updatecanvas();
-}
-
-bool watermark::Text2X_KeyDown(const QString &key)
-{
-    if (key == kReturnKey)
-        updatecanvas();
-    return false;
-}
-
-void watermark::Text2Y_LostFocus()
-{
-    if (!WindowOpening)
-        updatecanvas();
-}
-
-bool watermark::Text2Y_KeyDown(const QString &key)
-{
-    if (key == kReturnKey)
-        updatecanvas();
-    return false;
-}
-
-// The picture's position fields act like the lines' fields.
-void watermark::Text3X_LostFocus()
-{
-    if (!WindowOpening)
-        updatecanvas();
-}
-
-bool watermark::Text3X_KeyDown(const QString &key)
-{
-    if (key == kReturnKey)
-        updatecanvas();
-    return false;
-}
-
-void watermark::Text3Y_LostFocus()
-{
-    if (!WindowOpening)
-        updatecanvas();
-}
-
-bool watermark::Text3Y_KeyDown(const QString &key)
+bool watermark::PositionField_KeyDown(const QString &key)
 {
     if (key == kReturnKey)
         updatecanvas();

@@ -2,6 +2,7 @@
 
 #include "app/core/Prefs.h"
 #include "picinfo/TextTags.h"
+#include "platform/ui/ControlPlacer.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccess.h"
 
@@ -38,13 +39,7 @@ EditTextWin::EditTextWin()
 
 void EditTextWin::CreateControls()
 {
-    QFont font = this->font();
-    font.setPixelSize(12);
-    auto place = [&](QWidget *w, const char *name, int left, int top, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setFont(font);
-        w->setGeometry(left, top, width, height);
-    };
+    const ControlPlacer place(this, 12);
 
     PushButton1 = new QPushButton(QStringLiteral("Save && Close"), this);
     place(PushButton1, "PushButton1", 448, 76, 102, 20);
