@@ -7,31 +7,6 @@
 
 #include <QtTest>
 
-namespace {
-
-QMap<QString, QString> ProbeStreams(const QString &path)
-{
-    QMap<QString, QString> m;
-    const auto r = testtools::run("ffprobe", {"-v", "error", "-show_entries",
-                                              "format=format_name,duration:stream=codec_type,codec_name,width,"
-                                              "height,sample_rate,channels,sample_fmt",
-                                              "-of", "default=nw=1", path});
-    QString name, type;
-    for (const QByteArray &line : r.out.split('\n')) {
-        const QString l = QString::fromUtf8(line);
-        const QString key = l.section('=', 0, 0), val = l.section('=', 1);
-        if (key == "codec_name")
-            name = val;
-        else if (key == "codec_type")
-            type = val, m[type + ".codec"] = name;
-        else if (!key.isEmpty())
-            m[(key == "format_name" || key == "duration") ? key : type + "." + key] = val;
-    }
-    return m;
-}
-
-} // namespace
-
 class TestMp4Export : public QObject {
     Q_OBJECT
 private slots:
@@ -109,7 +84,7 @@ private slots:
         exporter.MovieHeight = 64;
         const QString mp4 = dir.filePath("show.mp4");
         QVERIFY2(exporter.ConvertMovieToFile(mov, mp4), qPrintable(QString::number(exporter.Lasterror)));
-        const auto p = ProbeStreams(mp4);
+        const auto p = testtools::probeStreams(mp4);
         QVERIFY2(p.value("format_name").contains("mp4"), qPrintable(p.value("format_name")));
         QCOMPARE(p.value("video.codec"), QString("h264"));
         QCOMPARE(p.value("video.width"), QString("96"));

@@ -18,27 +18,6 @@
 
 namespace {
 
-QMap<QString, QString> probe(const QString &path)
-{
-    QMap<QString, QString> m;
-    const auto r = testtools::run("ffprobe",
-        { "-v", "error", "-show_entries",
-            "format=format_name:stream=codec_type,codec_name,width,sample_rate,channels", "-of",
-            "default=nw=1", path });
-    QString name, type;
-    for (const QByteArray &line : r.out.split('\n')) {
-        const QString l = QString::fromUtf8(line);
-        const QString key = l.section('=', 0, 0), val = l.section('=', 1);
-        if (key == "codec_name")
-            name = val;
-        else if (key == "codec_type")
-            type = val, m[type + ".codec"] = name;
-        else if (!key.isEmpty())
-            m[key == "format_name" ? key : type + "." + key] = val;
-    }
-    return m;
-}
-
 // A short H.264 movie with sound, as the movie making writes them.
 bool makeMovie(const QString &path, int seconds)
 {
@@ -170,7 +149,7 @@ private slots:
         QCOMPARE(shownCodec, QStringLiteral("libx264"));
         QCOMPARE(shownQuality, 20);
         QCOMPARE(mp4Files(), QStringList { "show.mp4" });
-        const auto p = probe(work.filePath("show.mp4"));
+        const auto p = testtools::probeStreams(work.filePath("show.mp4"));
         QVERIFY2(p.value("format_name").contains("mp4"), qPrintable(p.value("format_name")));
         QCOMPARE(p.value("video.codec"), QStringLiteral("h264"));
         QCOMPARE(p.value("video.width"), QStringLiteral("96"));
@@ -195,7 +174,8 @@ private slots:
         };
         w->ExportToMP4(FolderItem(work.filePath("show.MOV")), FolderItem());
         QCOMPARE((*ui)->messages, QStringList { "Saved movie to file show.mp4." });
-        QCOMPARE(probe(work.filePath("show.mp4")).value("video.codec"), QStringLiteral("mpeg4"));
+        QCOMPARE(
+            testtools::probeStreams(work.filePath("show.mp4")).value("video.codec"), QStringLiteral("mpeg4"));
         QFile f(appFolder.filePath("support/videoSettings"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);

@@ -34,8 +34,30 @@ bool have(const QString &program)
 bool makeImage(const QString &path, int width, int height, const QString &spec)
 {
     return run(QStringLiteral("convert"),
-               {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), spec, path})
+        { QStringLiteral("-size"), QStringLiteral("%1x%2").arg(width).arg(height), spec, path })
         .ok();
+}
+
+QMap<QString, QString> probeStreams(const QString &path)
+{
+    QMap<QString, QString> m;
+    const ToolResult r = run("ffprobe",
+        { "-v", "error", "-show_entries",
+            "format=format_name,duration:stream=codec_type,codec_name,width,height,sample_rate,channels,"
+            "sample_fmt",
+            "-of", "default=nw=1", path });
+    QString name, type;
+    for (const QByteArray &line : r.out.split('\n')) {
+        const QString l = QString::fromUtf8(line);
+        const QString key = l.section('=', 0, 0), val = l.section('=', 1);
+        if (key == "codec_name")
+            name = val;
+        else if (key == "codec_type")
+            type = val, m[type + ".codec"] = name;
+        else if (!key.isEmpty())
+            m[(key == "format_name" || key == "duration") ? key : type + "." + key] = val;
+    }
+    return m;
 }
 
 } // namespace testtools

@@ -2,6 +2,7 @@
 // Running the Debian tools (ImageMagick, exiftool, exiv2, sox, ffmpeg, ffprobe)
 // that make fixtures and check results.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ bool have(const QString &program);
 
 // convert -size WxH <spec> path (spec such as "xc:red" or "gradient:red-blue").
 bool makeImage(const QString &path, int width, int height, const QString &spec);
+
+// What ffprobe says of a media file: "format_name", "duration", and per stream
+// "<type>.codec", "<type>.width", "<type>.height", "<type>.sample_rate",
+// "<type>.channels", "<type>.sample_fmt" (type "video" or "audio").
+QMap<QString, QString> probeStreams(const QString &path);
 
 } // namespace testtools
 
