@@ -12,6 +12,7 @@
 #include "wmengine/WaterVars.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -72,6 +73,27 @@ QColor lineColour(const QColor &c, int transparency)
     return QColor(ch(c.red()), ch(c.green()), ch(c.blue()));
 }
 
+// Where the line puts ink when drawn at (0, 0): the shape and its effect copies.
+QRectF drawnBounds(const StringShape &shape, const LineDesign &d)
+{
+    const QRectF ink = StringShapeBounds(shape);
+    const int o = wm::EffectOffset(shape.TextSize);
+    QRectF all = ink;
+    if (d.shadow) {
+        all |= ink.translated(0, o);
+    } else if (d.bevel || d.emboss) {
+        for (const QPointF at : { QPointF(o, o), QPointF(-o, o), QPointF(o, -o), QPointF(-o, -o) })
+            all |= ink.translated(at);
+    }
+    return all;
+}
+
+// Width of the narrowest box centred on x = 0 that holds the bounds.
+int centredWidth(const QRectF &bounds)
+{
+    return whole(std::ceil(2.0 * std::max(-bounds.left(), bounds.right())));
+}
+
 LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
 {
     LineLayout L;
@@ -98,13 +120,11 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
         L.shape.Scale = wm::FitScale(W, H, wm::FitFactor(d.scalePop), L.firstWidth, L.firstHeight, isLineOne);
     }
     const double S = L.shape.Scale;
-    Graphics measure(scratch);
-    measure.Bold = d.bold;
-    measure.Italic = d.italic;
-    measure.TextFont = d.fontName;
-    measure.TextSize = static_cast<float>(S * d.size);
-    L.width = whole(measure.StringWidth(d.text));
-    L.height = wm::LineHeight(L.firstHeight, S * d.size);
+    // The line is placed by what is drawn: its width is that of the narrowest
+    // box centred on the anchor that holds all of its ink (effect copies, scale
+    // and rotation included), and its height follows the size it is drawn at.
+    L.width = centredWidth(drawnBounds(L.shape, d));
+    L.height = wm::LineHeight(L.firstHeight, S * TextPixelSize(d.size));
     L.tileWidth = wm::TileWidth(L.width, L.firstWidth);
     L.tileHeight = wm::TileHeight(d.scaleFlag, S, d.size);
     return L;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,21 +12,78 @@ namespace {
 constexpr double kDefaultPoints = 12.0;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
 
-int pixelSizeOf(double points)
+// A text shape as DrawObject lays it out: the font (its underline drawn apart,
+// so that it lies exactly where the bounds say), where the text starts (centred
+// on the point by its advance, baseline on the point), the underline, and the
+// turn and scale about the point.
+struct ShapeLayout {
+    QFont font;
+    QPointF start;
+    QRectF underline; // empty when not underlined
+    QTransform transform;
+};
+
+ShapeLayout layoutOf(const StringShape &shape)
+{
+    ShapeLayout l;
+    l.font = MakeTextFont(shape.TextFont, shape.TextSize, shape.Bold, shape.Italic, false);
+    const QFontMetricsF metrics(l.font);
+    const double advance = metrics.horizontalAdvance(shape.Text);
+    l.start = QPointF(-advance / 2.0, 0.0);
+    if (shape.Underline)
+        l.underline
+            = QRectF(l.start.x(), metrics.underlinePos(), advance, std::max(1.0, metrics.lineWidth()));
+    // Screen y grows downward, so a counter-clockwise turn is a negative angle here.
+    l.transform.rotate(-shape.Rotation * kRadiansToDegrees);
+    l.transform.scale(shape.Scale, shape.Scale);
+    return l;
+}
+
+// How far drawn glyphs reach past their outlines: the anti-aliased edge pixel
+// and hinting that may move an edge by up to a pixel (measured up to 1.9 pixels
+// over sizes, scales, turns and styles), with a pixel to spare.
+constexpr double kInkSpread = 3.0;
+
+} // namespace
+
+int TextPixelSize(double points)
 {
     if (!(points > 0) || !std::isfinite(points))
         points = kDefaultPoints;
     return std::clamp(static_cast<int>(std::lround(points)), 1, 20000);
 }
 
-} // namespace
+QRectF StringShapeBounds(const StringShape &shape)
+{
+    if (shape.Text.isEmpty())
+        return {};
+    const ShapeLayout l = layoutOf(shape);
+    // The baseline across the advance, so that blanks and glyphs that stay
+    // inside their advance measure as wide as the text they stand for.
+    const QPointF from = l.transform.map(l.start);
+    const QPointF to = l.transform.map(QPointF(-l.start.x(), 0.0));
+    double left = std::min(from.x(), to.x()), right = std::max(from.x(), to.x());
+    double top = std::min(from.y(), to.y()), bottom = std::max(from.y(), to.y());
+    QPainterPath path;
+    path.addText(l.start, l.font, shape.Text);
+    if (!l.underline.isEmpty())
+        path.addRect(l.underline);
+    const QRectF ink = l.transform.map(path).boundingRect();
+    if (!ink.isEmpty()) {
+        left = std::min(left, ink.left() - kInkSpread);
+        right = std::max(right, ink.right() + kInkSpread);
+        top = std::min(top, ink.top() - kInkSpread);
+        bottom = std::max(bottom, ink.bottom() + kInkSpread);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
 
 QFont MakeTextFont(const QString &family, double points, bool bold, bool italic, bool underline)
 {
     QFont font;
     if (!family.isEmpty())
         font.setFamily(family);
-    font.setPixelSize(pixelSizeOf(points));
+    font.setPixelSize(TextPixelSize(points));
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -134,16 +192,15 @@ void Graphics::DrawObject(const StringShape &shape, double x, double y)
 {
     if (shape.Text.isEmpty())
         return;
-    const QFont font = MakeTextFont(shape.TextFont, shape.TextSize, shape.Bold, shape.Italic, shape.Underline);
-    const double advance = QFontMetricsF(font).horizontalAdvance(shape.Text);
+    const ShapeLayout l = layoutOf(shape);
     painter_->save();
     painter_->translate(x, y);
-    // Screen y grows downward, so a counter-clockwise turn is a negative angle here.
-    painter_->rotate(-shape.Rotation * kRadiansToDegrees);
-    painter_->scale(shape.Scale, shape.Scale);
-    painter_->setFont(font);
+    painter_->setTransform(l.transform, true);
+    painter_->setFont(l.font);
     painter_->setPen(toTarget(shape.FillColor));
-    painter_->drawText(QPointF(-advance / 2.0, 0.0), shape.Text);
+    painter_->drawText(l.start, shape.Text);
+    if (!l.underline.isEmpty())
+        painter_->fillRect(l.underline, toTarget(shape.FillColor));
     painter_->restore();
 }
 

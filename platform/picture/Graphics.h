@@ -23,6 +23,9 @@
 QFont MakeTextFont(const QString &family, double points, bool bold = false, bool italic = false,
                    bool underline = false);
 
+// The pixel size a text size is drawn at.
+int TextPixelSize(double points);
+
 // A text as a shape. Drawn at a point, it is centred horizontally on the point with
 // its baseline on the point's y, scaled by Scale and turned by Rotation about the
 // point (radians; positive turns counter-clockwise as seen on screen).
@@ -37,6 +40,12 @@ struct StringShape {
     double Rotation = 0;
     double Scale = 1;
 };
+
+// How far a text shape drawn at (0, 0) reaches: the outlines of its glyphs and
+// its underline, widened by what anti-aliasing may touch, and the baseline across
+// its advance, all scaled and turned as DrawObject draws them. Null for an empty
+// text.
+QRectF StringShapeBounds(const StringShape &shape);
 
 // A rectangle of Width x Height drawn centred on a point: the inside filled with
 // FillColor, and an outline BorderWidth wide centred on the rectangle's edge in

@@ -473,7 +473,8 @@ void TestMovieRun::designCarriedFromRowToRow()
         for (int k = 0; k < expected.size(); ++k) {
             QVERIFY2(services.rec.contents[k] == expected[k], qPrintable(QStringLiteral("frame %1").arg(k)));
             const QImage frame = QImage::fromData(services.rec.contents[k]);
-            const QColor band = frame.pixelColor(40, 3);
+            // Left of the lines: line 2 stands in the top-left corner, over the band.
+            const QColor band = frame.pixelColor(4, 3);
             QVERIFY2(qAbs(band.red() - bands[k].red()) < 40 && qAbs(band.green() - bands[k].green()) < 40,
                 qPrintable(QStringLiteral("frame %1 band %2").arg(k).arg(band.name())));
         }

@@ -243,6 +243,60 @@ private slots:
         keepSample(out, "rotated-90");
     }
 
+    // The bounds a line is placed by hold every pixel the shape draws, and reach
+    // no further up or down than its ink.
+    void shapeBoundsHoldWhatIsDrawn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("degrees");
+        QTest::addColumn<bool>("italic");
+        QTest::addColumn<bool>("underline");
+        QTest::newRow("size 0 scaled up") << "jazzy Trelvane 2026" << 0.0 << 4.3 << 0 << false << false;
+        QTest::newRow("size 30 scaled down") << "jazzy Trelvane 2026" << 30.0 << 0.37 << 0 << false << false;
+        QTest::newRow("italic overhang") << "fjord ff" << 60.0 << 1.0 << 0 << true << false;
+        QTest::newRow("underlined") << "under line" << 24.0 << 2.5 << 0 << false << true;
+        QTest::newRow("small, underlined, scaled up and turned")
+            << "under line" << 9.0 << 6.0 << 25 << false << true;
+        QTest::newRow("turned 25") << "jazzy Trelvane" << 20.0 << 1.6 << 25 << false << false;
+        QTest::newRow("turned -90 italic") << "Trelvane" << 40.0 << 1.0 << -90 << true << true;
+        QTest::newRow("upside down") << "Trelvane jg" << 36.0 << 1.2 << 180 << false << false;
+    }
+    void shapeBoundsHoldWhatIsDrawn()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, size);
+        QFETCH(double, scale);
+        QFETCH(int, degrees);
+        QFETCH(bool, italic);
+        QFETCH(bool, underline);
+        StringShape shape;
+        shape.Text = text;
+        shape.TextFont = "DejaVu Sans";
+        shape.TextSize = size;
+        shape.Scale = scale;
+        shape.Rotation = degrees * 3.14159265358979 / 180.0;
+        shape.Italic = italic;
+        shape.Underline = underline;
+        const QPoint at(400, 300);
+        const PicturePtr base = solid(800, 600, Qt::white);
+        const PicturePtr out = solid(800, 600, Qt::white);
+        {
+            Graphics g(*out);
+            g.DrawObject(shape, at.x(), at.y());
+        }
+        const QRect ink = changedBox(out->image, base->image, 0);
+        QVERIFY(!ink.isEmpty());
+        const QRectF bounds = StringShapeBounds(shape).translated(at);
+        QString seen;
+        const QRectF drawn(ink.topLeft(), QSizeF(ink.width(), ink.height())); // pixels cover a unit each
+        QDebug(&seen) << "ink" << drawn << "bounds" << bounds;
+        QVERIFY2(bounds.contains(drawn), qPrintable(seen));
+        if (degrees == 0)
+            QVERIFY2(drawn.top() - bounds.top() <= 4 && bounds.bottom() - drawn.bottom() <= 4, qPrintable(seen));
+    }
+
     void shadowFallsStraightDown()
     {
         WaterVars.W1Text = "I";

@@ -1,0 +1,232 @@
+// A text line that fits the picture is drawn wholly inside it, at every
+// placement code and scale choice, on a small and a large picture: in the
+// designer's preview and in a movie frame. Checked by the drawn pixels: the ink
+// of the placed line must not reach the picture's edge and must be as large as
+// the ink of the same line drawn in the middle of the same picture.
+
+#include "DesignerFixture.h"
+#include "designer/FormControls.h"
+#include "slideshow/FrameMaker.h"
+
+#include <QHash>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kText = QStringLiteral("jazzy Trelvane 2026");
+const QColor kBackground(147, 147, 147); // the preview's canvas colour
+
+// What one table row asks for.
+struct Line {
+    int line = 1;
+    int code = 0;
+    int scalePop = 0;
+    int size = 0;
+    int rotation = 0;
+    QSize picture;
+};
+
+// The design of a row: only the one line, black, at its code or at custom
+// coordinates.
+void applyLine(const Line &l, const std::optional<QPoint> &custom)
+{
+    startUpDesign();
+    WaterVars.W1Text.clear();
+    WaterVars.W2Text.clear();
+    WaterVars.W1Type = false;
+    const bool one = l.line == 1;
+    (one ? WaterVars.W1Text : WaterVars.W2Text) = kText;
+    (one ? WaterVars.W1FontName : WaterVars.W2FontName) = QStringLiteral("DejaVu Sans");
+    (one ? WaterVars.W1Size : WaterVars.W2Size) = l.size;
+    (one ? WaterVars.W1Color : WaterVars.W2Color) = Qt::black;
+    (one ? WaterVars.W1Transparency : WaterVars.W2Transparency) = 255;
+    (one ? WaterVars.W1Rotation : WaterVars.W2Rotation) = l.rotation;
+    (one ? WaterVars.W1ScalePop : WaterVars.W2ScalePop) = l.scalePop;
+    (one ? WaterVars.W1Scale : WaterVars.W2Scale) = l.scalePop > 0;
+    (one ? WaterVars.W1Position : WaterVars.W2Position) = l.code;
+    (one ? WaterVars.W1Custom : WaterVars.W2Custom) = custom.has_value();
+    if (custom) {
+        (one ? WaterVars.W1PicX : WaterVars.W2PicX) = QString::number(custom->x());
+        (one ? WaterVars.W1PicY : WaterVars.W2PicY) = QString::number(custom->y());
+    }
+}
+
+// Bounding box of the pixels that differ clearly from the background.
+QRect inkBox(const QImage &image)
+{
+    const QImage img = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb bg = kBackground.rgb();
+    int left = img.width(), right = -1, top = img.height(), bottom = -1;
+    for (int y = 0; y < img.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = line[x];
+            if (std::abs(qRed(p) - qRed(bg)) > 60 || std::abs(qGreen(p) - qGreen(bg)) > 60
+                || std::abs(qBlue(p) - qBlue(bg)) > 60) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Line)
+
+class TestTextInside : public QObject {
+    Q_OBJECT
+    ui::ScopedScriptedUi scripted;
+    QTemporaryDir dir;
+    // Ink of each line drawn in the middle of its picture, by path: the same for
+    // every placement code of the line.
+    QHash<QString, QRect> wholeLines;
+
+    // The designer's preview of the row's line on a canvas of the picture's size.
+    QImage preview(const Line &l, const std::optional<QPoint> &custom)
+    {
+        applyLine(l, custom);
+        watermark *w = watermark::instance();
+        w->LoadControls(); // the canvas is 400 x 200 after a load
+        if (l.picture != QSize(400, 200)) {
+            // The canvas follows the window, 200 narrower and 280 lower.
+            w->resize(l.picture.width() + 200, l.picture.height() + 280);
+            w->Event_Resized();
+        }
+        return w->TempPic ? w->TempPic->image : QImage();
+    }
+
+    // A movie frame of a plain picture of the row's size, the design applied
+    // from its setup text as a row of the main window's list applies it.
+    QImage movieFrame(const Line &l, const std::optional<QPoint> &custom)
+    {
+        const QString picturePath
+            = dir.filePath(QStringLiteral("plain-%1x%2.jpg").arg(l.picture.width()).arg(l.picture.height()));
+        if (!QFile::exists(picturePath)) {
+            QImage plain(l.picture, QImage::Format_RGB32);
+            plain.fill(kBackground);
+            if (!plain.save(picturePath, "JPEG", 95))
+                return {};
+        }
+        applyLine(l, custom);
+        const QString setupText = WaterVars.CreateSaveSettingXML();
+        startUpDesign();
+        const FolderItem file(picturePath);
+        FramePicture picture = PrepareFramePicture(
+            file, { double(l.picture.width()), double(l.picture.height()), kBackground });
+        if (picture.status != FramePicture::Status::Ready)
+            return {};
+        ApplyRowDesign(setupText, QString(), QString());
+        const QString framePath = dir.filePath(QStringLiteral("frame.jpg"));
+        const FrameFile frame = WriteFrameFile(picture, WaterVars, FrameVars, file, framePath);
+        if (!frame.written || !frame.messages.isEmpty())
+            return {};
+        return QImage(framePath);
+    }
+
+    // The rows: both lines at every placement code on both pictures (the
+    // preview's first canvas and a widened one), at the given scale choices, and
+    // turned lines in the middle row, where the placement keeps them inside.
+    static void table(const QList<int> &scaleChoices, bool rightAngle)
+    {
+        QTest::addColumn<Line>("row");
+        const QList<QSize> pictures { QSize(400, 200), QSize(1000, 300) };
+        auto add = [](const Line &l) {
+            QTest::addRow("line %d code %d scale %d size %d rotation %d %dx%d", l.line, l.code, l.scalePop,
+                l.size, l.rotation, l.picture.width(), l.picture.height())
+                << l;
+        };
+        for (const QSize &picture : pictures)
+            for (int line = 1; line <= 2; ++line) {
+                for (int code = 0; code < 9; ++code) {
+                    // Size 0 draws at 12 points, the size the fit measures in,
+                    // so every scale choice fits; size 30 fits at a quarter.
+                    for (int scalePop : scaleChoices)
+                        add({ line, code, scalePop, 0, 0, picture });
+                    add({ line, code, 1, 30, 0, picture });
+                }
+                for (int code : { 1, 4, 7 }) {
+                    for (int rotation : { 25, -25 })
+                        add({ line, code, 2, 0, rotation, picture });
+                    if (rightAngle)
+                        add({ line, code, 1, 0, 90, picture });
+                }
+            }
+    }
+
+    // The ink of the row's line drawn in the middle of its picture, which the
+    // line fits: the whole line, to compare the placed one with.
+    template <typename Render> QRect wholeLine(const QString &path, const Line &l, Render render)
+    {
+        Line middle = l;
+        middle.code = 0;
+        const QString key = path + describe(QRect(QPoint(l.line, l.scalePop), QSize(l.size, l.rotation)))
+            + describe(QRect(QPoint(), l.picture));
+        if (!wholeLines.contains(key)) {
+            const QImage img = render(middle, QPoint(l.picture.width() / 2, l.picture.height() * 6 / 10));
+            wholeLines.insert(key, img.isNull() ? QRect() : inkBox(img));
+        }
+        return wholeLines.value(key);
+    }
+
+    // The placed line's ink lies inside the picture, away from its edges, and is
+    // as large as the whole line.
+    static void checkInside(const QImage &placed, const QRect &whole, const QSize &picture)
+    {
+        QVERIFY(!placed.isNull());
+        QCOMPARE(placed.size(), picture);
+        // The premise of the row: the line fits the picture.
+        QVERIFY2(!whole.isEmpty() && whole.left() > 0 && whole.top() > 0
+                && whole.right() < picture.width() - 1 && whole.bottom() < picture.height() - 1,
+            qPrintable(QStringLiteral("does not fit: %1").arg(describe(whole))));
+        const QRect ink = inkBox(placed);
+        const QString seen = QStringLiteral("placed %1, whole line %2").arg(describe(ink), describe(whole));
+        QVERIFY2(!ink.isEmpty(), qPrintable(seen));
+        QVERIFY2(ink.left() > 0 && ink.top() > 0, qPrintable(seen));
+        QVERIFY2(ink.right() < picture.width() - 1 && ink.bottom() < picture.height() - 1, qPrintable(seen));
+        QVERIFY2(std::abs(ink.width() - whole.width()) <= 2 && std::abs(ink.height() - whole.height()) <= 2,
+            qPrintable(seen));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        App().KCr = QStringLiteral("\r");
+    }
+    void cleanupTestCase() { closeDesigner(); }
+    void init() { scripted->messages.clear(); }
+    void cleanup() { QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|'))); }
+
+    void insideThePreview_data() { table({ 0, 1, 2, 3, 4, 5 }, true); }
+    void insideThePreview()
+    {
+        QFETCH(Line, row);
+        const QRect whole
+            = wholeLine("preview", row, [this](const Line &l, const QPoint &at) { return preview(l, at); });
+        checkInside(preview(row, std::nullopt), whole, row.picture);
+    }
+
+    // A frame places its lines as the preview does: fewer scale choices, since
+    // a frame costs a JPEG file written and read.
+    void insideAMovieFrame_data() { table({ 0, 2, 5 }, false); }
+    void insideAMovieFrame()
+    {
+        QFETCH(Line, row);
+        const QRect whole
+            = wholeLine("movie", row, [this](const Line &l, const QPoint &at) { return movieFrame(l, at); });
+        checkInside(movieFrame(row, std::nullopt), whole, row.picture);
+    }
+};
+
+QTEST_MAIN(TestTextInside)
+#include "test_text_inside.moc"
