@@ -6,6 +6,7 @@
 #include "app/core/App.h"
 #include "app/shell/MenuHandlers.h"
 #include "info/FeedbackWin.h"
+#include "info/ReplyDisplay.h"
 #include "info/UpdateProjectWin.h"
 #include "info/UpdateQuery.h"
 #include "info/WebLinks.h"
@@ -201,6 +202,32 @@ private slots:
         (*ui)->browserWorks = false;
         w->GoButton->click();
         QCOMPARE((*ui)->messages, QStringList { kNoBrowser });
+    }
+
+    void longValuesShownInPart_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray longLine(900000, 'z'); // under the size a reply may have
+        QTest::newRow("notes of one long line")
+            << "<version>1.3.0</version><changes>" + longLine + "</changes>";
+        QTest::newRow("a long version")
+            << "<version>1.3.0</version><beta version>" + longLine + "</beta version>";
+    }
+    void longValuesShownInPart()
+    {
+        QFETCH(QByteArray, reply);
+        server->replyBody = reply + "<beta changes>Beta: faster\n- sound fixed</beta changes>";
+        UpdateProjectWin *w = checkForUpdates();
+        QCOMPARE((*ui)->messages.value(0), QStringLiteral("A new released version is available"));
+        QVERIFY(w->ChangeField->toPlainText().size() <= kNotesShownChars + kNotesLineChars + 2);
+        QVERIFY(w->bVersionText->text().size() <= kVersionShownChars + 1);
+        QCOMPARE(w->VersionText->text(), QStringLiteral("1.3.0"));
+        QCOMPARE(w->bChangeField->toPlainText(), QStringLiteral("Beta: faster\n- sound fixed"));
+        // The values themselves are kept whole.
+        QCOMPARE(qMax(w->offer.ChangesData.size(), w->offer.bVersionData.size()), 900000);
+        const bool longNotes = w->offer.ChangesData.size() == 900000;
+        QVERIFY(
+            (longNotes ? w->ChangeField->toPlainText() : w->bVersionText->text()).endsWith(kNotesCutMarker));
     }
 
     void updateFailures_data()
