@@ -15,7 +15,8 @@ inline constexpr char kSeparator[] = "..'..";
 inline constexpr char kAsteriskLine[] = "*****************";
 inline constexpr char kLineEnd = '\n';
 inline constexpr char kDefaultName[] = "MyMovie_settings.txt";
-// The largest file read: a list of a hundred thousand pictures takes some 20 MB.
+// The largest file read: a picture row with its own setup text takes some 2 KB,
+// so this holds over 60,000 of them.
 inline constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
 
 // One row as the file carries it: the stored path (empty for a row with no

@@ -60,6 +60,9 @@ void FifoWatchdog::watch()
         return;
     // The reader is not done: free it every time it waits on the FIFO (a reader
     // may open it more than once), until the test stops watching.
+    struct stat st;
+    if (lstat(path.constData(), &st) != 0 || !S_ISFIFO(st.st_mode))
+        return; // nothing to free: no FIFO at the path
     do {
         // Opening for writing without waiting succeeds only while a reader waits.
         const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -37,7 +37,9 @@ bool makeHostileEntry(Hostile kind, const QString &path, const QByteArray &conte
 // While it lives, frees any reader blocked opening the FIFO at path once a
 // while has passed without the reader being done: it opens the FIFO for
 // writing and closes it again, so that the reader sees an empty file.
-// blocked() tells afterwards whether that was needed.
+// blocked() tells afterwards whether that was needed. Nothing is done when
+// path is no FIFO. (A reader that reads a device endlessly cannot be freed: it
+// runs until the memory is exhausted.)
 class FifoWatchdog {
 public:
     explicit FifoWatchdog(const QString &fifoPath, int graceMs = 5000);
