@@ -294,8 +294,7 @@ private slots:
     }
 
     // Whatever is changed on the page, Cancel leaves the design, the frame
-    // included, as it was when the window opened; the same change saved does
-    // reach the design.
+    // included, as it was when the window opened.
     void framesPageCancelKeepsTheDesign_data()
     {
         QTest::addColumn<bool>("framesOn"); // the design shows a frame when the window opens
@@ -352,10 +351,14 @@ private slots:
         QCOMPARE(WaterVars.CreateSaveSettingXML(), before);
         QVERIFY(!FrameVars.Single_image_frame);
 
+        // The same change saved does reach the design. (A save writes the
+        // rendered positions as well: compare with a save without the change.)
+        watermark::instance()->SaveButton1->click();
+        const QString savedAsItWas = WaterVars.CreateSaveSettingXML();
         w = watermark::instance();
         edit(w, ui());
         w->SaveButton1->click();
-        QVERIFY(WaterVars.CreateSaveSettingXML() != before);
+        QVERIFY(WaterVars.CreateSaveSettingXML() != savedAsItWas);
         QVERIFY(ui().messages.isEmpty());
     }
 
