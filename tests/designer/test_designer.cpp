@@ -558,6 +558,9 @@ private slots:
                  static_cast<QLineEdit *>(w->CanvasX), static_cast<QLineEdit *>(w->RotationText),
                  static_cast<QLineEdit *>(w->TransField2) })
             check(f, f->fontMetrics().horizontalAdvance(QStringLiteral("-180")) + 8 <= f->width());
+        // Frame value labels show the design's value, up to the widest frame the frame code draws.
+        for (QLabel *l : { w->bWidthSliderText, w->MatteWidthSliderText, w->bTransSliderText })
+            check(l, l->fontMetrics().horizontalAdvance(Str(kMaxFrameWidth)) <= l->contentsRect().width());
         clipped.removeDuplicates();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
