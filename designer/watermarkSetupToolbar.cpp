@@ -125,4 +125,5 @@ void watermark::reloadControlsFromDesign()
     LoadControls();
     WindowOpening = false;
     updatecanvas();
+    reportUnreadablePictures();
 }
