@@ -4,7 +4,10 @@
 // sharing a row, tiling, effects, bands, a tiled and scaled watermark picture,
 // frames, custom coordinates, transparency mode). Each render must give a
 // picture of the expected size without a message. Run under the sanitizer build
-// it also shows that no arithmetic of the renderer overflows.
+// it also shows that no arithmetic of the renderer overflows:
+//   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DTRELVANE_SANITIZE=ON
+//   cmake --build build-asan --target test_wm_limits
+//   QT_QPA_PLATFORM=offscreen build-asan/tests/bin/test_wm_limits
 
 #include "RenderFixtures.h"
 
@@ -84,7 +87,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         const PicturePtr photo = gradient(120, 90);
-        for (int variant = 0; variant < 3; ++variant) {
+        // A frame width at its limit makes a picture of over 60 megapixels: those
+        // rows are drawn with the colour frame and the tiled image frame only,
+        // the two that work with the width itself.
+        const bool frameWidth = key.endsWith("_width");
+        for (int variant = 0; variant < (frameWidth ? 2 : 3); ++variant) {
             cleanDesign();
             ui->messages.clear();
             WaterVars.WIpicture = solid(7, 5, Qt::red);
