@@ -24,7 +24,7 @@ using F = FrameVarsModule;
 
 // A property of the design as one element of the setup text.
 using Member = std::variant<QString W::*, int W::*, bool W::*, QColor W::*, QString F::*, int F::*,
-                            QColor F::*, bool PrefsModule::*, int PrefsModule::*>;
+                            QColor F::*, bool F::*, bool PrefsModule::*, int PrefsModule::*>;
 
 struct Element {
     const char *key;
@@ -123,6 +123,9 @@ const Element kFrameElements[] = {
 };
 const char kFramePrefix[] = "FM.";
 const char kFramePathKey[] = "Single_image_frame_path";
+// The image frame's resizing method, written after the path so that the elements
+// before it keep their places; a text without it leaves the method as it is.
+const Element kFrameScaleUpElement = {"single_image_scaleup", &F::single_image_scaleup};
 
 struct Encoder {
     const W &w;
@@ -134,6 +137,7 @@ struct Encoder {
     QString operator()(QString F::*m) const { return f.*m; }
     QString operator()(int F::*m) const { return Str(f.*m); }
     QString operator()(QColor F::*m) const { return w.wtrColorToString(f.*m); }
+    QString operator()(bool F::*m) const { return Prefs.BooltoString(f.*m); }
     QString operator()(bool PrefsModule::*m) const { return Prefs.BooltoString(Prefs.*m); }
     QString operator()(int PrefsModule::*m) const { return Str(Prefs.*m); }
 };
@@ -155,6 +159,7 @@ struct Decoder {
     void operator()(QString F::*m) const { f.*m = value; }
     void operator()(int F::*m) const { f.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(QColor F::*m) const { f.*m = w.wtrStringToColor(value); }
+    void operator()(bool F::*m) const { f.*m = Prefs.StringtoBool(value); }
     void operator()(bool PrefsModule::*m) const { Prefs.*m = Prefs.StringtoBool(value); }
     void operator()(int PrefsModule::*m) const { Prefs.*m = whole(Val(value)); }
 };
@@ -168,6 +173,8 @@ const QHash<QString, Member> &readableKeys()
             out.insert(QString::fromLatin1(e.key).toLower(), e.member);
         for (const Element &e : kFrameElements)
             out.insert((QString::fromLatin1(kFramePrefix) + QString::fromLatin1(e.key)).toLower(), e.member);
+        out.insert((QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFrameScaleUpElement.key)).toLower(),
+                   kFrameScaleUpElement.member);
         return out;
     }();
     return keys;
@@ -218,6 +225,8 @@ QString FrameVarsModule::CreateSaveSettingXML() const
         // a save never loses it (nothing is drawn for it meanwhile).
         const QString path = Single_image_frame_path.AbsolutePath();
         text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey), path);
+        text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFrameScaleUpElement.key),
+                            std::visit(encode, kFrameScaleUpElement.member));
         return text;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in CreateSaveSettingXML"));

@@ -111,7 +111,7 @@ struct WaterVarsModule {
     QStringList SavedSetupFileNames;
 
     // ===== Setup text (SetupText.cpp) =====
-    // The setup text of the current design: 84 elements, each followed by App().KCr.
+    // The setup text of the current design: 85 elements, each followed by App().KCr.
     QString CreateSaveSettingXML() const;
     // Applies one element (name compared without letter case) to the design.
     void CreateLoadSettingXML(const QString &name, const QString &value);

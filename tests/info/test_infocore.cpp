@@ -2,6 +2,7 @@
 // reply's tags and verdict, form encoding, web addresses, the server settings file,
 // the "AutoUpdate" file, the About window's place and the help topics.
 
+#include "app/core/SettingsFormat.h"
 #include "info/AboutPlacement.h"
 #include "info/AutoUpdateFile.h"
 #include "info/FeedbackForm.h"
@@ -11,6 +12,7 @@
 #include "info/UpdateQuery.h"
 #include "info/Version.h"
 #include "info/WebLinks.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,8 @@ private slots:
     void webAddresses();
     void serverSettings_data();
     void serverSettings();
+    void refusedServerSettings_data();
+    void refusedServerSettings();
     void autoUpdateFile();
     void aboutPlacement_data();
     void aboutPlacement();
@@ -254,6 +258,31 @@ void TestInfoCore::serverSettings()
         QCOMPARE(s->aut, aut);
     }
     QVERIFY(!ReadServerSettings(folder.filePath("nowhere")));
+}
+
+Q_DECLARE_METATYPE(testtools::Hostile)
+
+void TestInfoCore::refusedServerSettings_data()
+{
+    QTest::addColumn<testtools::Hostile>("kind");
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        QTest::newRow(row.name) << row.kind;
+}
+
+// A FIFO, a device, a folder or a file over the limit as the server settings
+// file counts as missing settings, without blocking or filling the memory.
+void TestInfoCore::refusedServerSettings()
+{
+    QFETCH(testtools::Hostile, kind);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("support"));
+    const QString path = folder.filePath("support/server");
+    QVERIFY(testtools::makeHostileEntry(
+        kind, path, "<ServerBase>https://srv.example</ServerBase>\r", settings::kMaxSettingsFileBytes));
+    testtools::FifoWatchdog watchdog(path);
+    const std::optional<ServerSettings> s = ReadServerSettings(folder.path());
+    QVERIFY2(!watchdog.blocked(), "the reader waited on a FIFO");
+    QVERIFY(!s);
 }
 
 void TestInfoCore::autoUpdateFile()

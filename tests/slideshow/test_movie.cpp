@@ -12,6 +12,7 @@
 #include "slideshow/MainWin2.h"
 #include "slideshow/MovieServices.h"
 #include "slideshow/TabPanel.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
@@ -127,6 +128,7 @@ private slots:
     void unreadableFrames();
     void frameDesign();
     void soundTrack();
+    void rowsThatAreNoFilesAreLeftOut();
     void emptyList();
     void cancelledSave();
     void endToEnd();
@@ -372,14 +374,27 @@ void TestMovie::unreadableFrames_data()
     QTest::newRow("JPEG cut in half") << "cut.jpg";
     QTest::newRow("JPEG without its end marker") << "noend.jpg";
     QTest::newRow("PNG of 256 megapixels") << "huge.png";
+    // Read, these would block the frame for good or feed it endlessly.
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        if (row.kind != testtools::Hostile::Oversize)
+            QTest::newRow(row.name) << QStringLiteral("hostile:") + row.name;
 }
 
 void TestMovie::unreadableFrames()
 {
     // No partly grey or gigabyte frame: the picture counts as unreadable.
     QFETCH(QString, file);
-    QVERIFY(w->MakeCopy(FolderItem(fixture(file)), QString(), QString(), QString()).isNull());
-    QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + fixture(file) });
+    QString path = fixture(file);
+    for (const testtools::HostileRow &row : testtools::kHostileRows) {
+        if (file == QStringLiteral("hostile:") + row.name) {
+            path = out->filePath(QStringLiteral("picture %1.jpg").arg(int(row.kind)));
+            QVERIFY(testtools::makeHostileEntry(row.kind, path));
+        }
+    }
+    testtools::FifoWatchdog watchdog(path);
+    QVERIFY(w->MakeCopy(FolderItem(path), QString(), QString(), QString()).isNull());
+    QVERIFY2(!watchdog.blocked(), "the frame waited on a FIFO");
+    QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + path });
     QVERIFY((*scripted)->messages.isEmpty());
     QVERIFY(leftovers().isEmpty());
 }
@@ -442,6 +457,39 @@ void TestMovie::soundTrack()
     QCOMPARE(streams.size(), 1);
     QCOMPARE(streams[0].toObject()["codec_name"].toString(), QStringLiteral("aac"));
     QVERIFY(std::abs(streams[0].toObject()["duration"].toString().toDouble() - 6.0) < 0.1);
+    QVERIFY(leftovers().isEmpty());
+}
+
+// A picture row and an audio row that point at a FIFO or a device are left out
+// as unreadable files are, and the movie is made of the rest.
+void TestMovie::rowsThatAreNoFilesAreLeftOut()
+{
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
+    const QString fifo = out->filePath("fifo.jpg"), device = out->filePath("zero.jpg");
+    const QString audioFifo = out->filePath("fifo.wav"), audioDevice = out->filePath("zero.wav");
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Fifo, fifo));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Device, device));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Fifo, audioFifo));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Device, audioDevice));
+    addPicture(fixture("red.jpg"));
+    addPicture(fifo);
+    addPicture(device);
+    addPicture(fixture("small.png"));
+    addAudio(audioFifo);
+    addAudio(audioDevice);
+    addAudio(fixture("tone2.wav"));
+    const QString dest = out->filePath("rest.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    testtools::FifoWatchdog pictureWatchdog(fifo), audioWatchdog(audioFifo);
+    w->CreateButton_Action();
+    QVERIFY2(!pictureWatchdog.blocked() && !audioWatchdog.blocked(), "the run waited on a FIFO");
+    const QStringList log = logMessages(w);
+    for (const QString &line : { "Picture could not be read: " + fifo, "Picture could not be read: " + device,
+             "Audio file could not be read: " + audioFifo, "Audio file could not be read: " + audioDevice })
+        QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
+    QVERIFY(movie);
     QVERIFY(leftovers().isEmpty());
 }
 

@@ -123,9 +123,9 @@ private slots:
         expected += el("FM.Frame_border", "0") + el("FM.Frame_border_color", "000000") +
                     el("FM.Frame_border_width", "2") + el("FM.Frame_transparency", "0") +
                     el("FM.Frame_Type", "0") + el("FM.Matte_color", "000000") + el("FM.Matte_width", "5") +
-                    el("FM.Single_image_frame_path", "");
+                    el("FM.Single_image_frame_path", "") + el("FM.single_image_scaleup", "false");
         const QString text = WaterVars.CreateSaveSettingXML();
-        QCOMPARE(text.count('\r'), 84);
+        QCOMPARE(text.count('\r'), 85);
         QCOMPARE(text, expected);
     }
 
@@ -156,6 +156,7 @@ private slots:
         FrameVars.Frame_border = 4; FrameVars.Frame_border_color = QColor(9, 8, 7);
         FrameVars.Frame_border_width = 11; FrameVars.Frame_transparency = 55; FrameVars.Frame_Type = 1;
         FrameVars.Matte_color = QColor(10, 20, 30); FrameVars.Matte_width = 13;
+        FrameVars.single_image_scaleup = true;
         FrameVars.Single_image_frame_path = FolderItem(framePath);
         FrameVars.Single_image_frame = std::make_shared<Picture>(solid(Qt::blue, 30, 30));
         w.WIpicture = std::make_shared<Picture>(solid(Qt::red, 40, 20));
@@ -197,6 +198,43 @@ private slots:
         QCOMPARE(WaterVars.W1Text, QString("only this"));
         after.replace(0, "W1Text=");
         QCOMPARE(after, before);
+    }
+
+    // The image frame's resizing method travels with the text; a text written
+    // before it was carried (no such element) leaves the current method.
+    void frameResizingMethodTravels_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("withElement");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("scale over tile") << true << false << true << true;
+        QTest::newRow("tile over scale") << false << true << true << false;
+        QTest::newRow("old text keeps scale") << false << true << false << true;
+        QTest::newRow("old text keeps tile") << true << false << false << false;
+    }
+    void frameResizingMethodTravels()
+    {
+        QFETCH(bool, written);
+        QFETCH(bool, current);
+        QFETCH(bool, withElement);
+        QFETCH(bool, read);
+        FrameVars.Frame_Type = 1;
+        FrameVars.single_image_scaleup = written;
+        const QString whole = WaterVars.CreateSaveSettingXML();
+        const QString element = el("FM.single_image_scaleup", written ? "true" : "false");
+        QVERIFY(whole.contains(element));
+        QString text = whole;
+        if (!withElement)
+            text.remove(element);
+        startUpDesign();
+        FrameVars.Frame_Type = 1;
+        FrameVars.single_image_scaleup = current;
+        WaterVars.LoadFromStringXML(text);
+        QCOMPARE(FrameVars.single_image_scaleup, read);
+        // Everything else reads back as it was written, with or without the element.
+        FrameVars.single_image_scaleup = written;
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), whole);
     }
 
     void valueDecoding_data()
