@@ -82,6 +82,9 @@ public:
     void LoadControls();
     // Controls into design; false (after its message) when the copy failed.
     bool SaveAllControls();
+    // Says once, when a design is opened or loaded here, which of its pictures
+    // could not be read (they are not drawn; the design keeps their paths).
+    void reportUnreadablePictures();
     void CancelButton1_Action();
     void SaveButton1_Action();
 

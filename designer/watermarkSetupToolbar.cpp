@@ -139,4 +139,5 @@ void watermark::reloadControlsFromDesign()
     LoadControls();
     WindowOpening = false;
     updatecanvas();
+    reportUnreadablePictures();
 }

@@ -6,6 +6,7 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
@@ -141,20 +142,22 @@ struct Encoder {
     QString operator()(int PrefsModule::*m) const { return Str(Prefs.*m); }
 };
 
+// A number read from a setup text, held to its property's range when it has one.
+int held(const wm::IntRange *range, int number)
+{
+    return range ? range->hold(number) : number;
+}
+
 struct Decoder {
     W &w;
     F &f;
     const QString &value;
     void operator()(QString W::*m) const { w.*m = value; }
-    void operator()(int W::*m) const { w.*m = whole(Val(value)); }
+    void operator()(int W::*m) const { w.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(bool W::*m) const { w.*m = Prefs.StringtoBool(value); }
     void operator()(QColor W::*m) const { w.*m = w.wtrStringToColor(value); }
     void operator()(QString F::*m) const { f.*m = value; }
-    void operator()(int F::*m) const
-    {
-        const int number = whole(Val(value));
-        f.*m = (m == &F::Matte_width || m == &F::Frame_border_width) ? BoundedFrameWidth(number) : number;
-    }
+    void operator()(int F::*m) const { f.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(QColor F::*m) const { f.*m = w.wtrStringToColor(value); }
     void operator()(bool F::*m) const { f.*m = Prefs.StringtoBool(value); }
     void operator()(bool PrefsModule::*m) const { Prefs.*m = Prefs.StringtoBool(value); }
@@ -185,15 +188,12 @@ QString elementLine(const QString &key, const QString &value)
 // The picture of a file named by an absolute path, through the reader chain.
 // Null when the path is empty, not absolute, names no regular file, or cannot be
 // read. A FIFO or device is never opened: reading one could block for ever.
-PicturePtr pictureAt(const QString &path, FolderItem *file = nullptr)
+PicturePtr pictureAt(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
-    const FolderItem item(path);
-    if (!item.Exists() || !QFileInfo(path).isFile())
+    if (!FolderItem(path).Exists() || !QFileInfo(path).isFile())
         return nullptr;
-    if (file)
-        *file = item;
     return OpenPictureChain(path);
 }
 
@@ -221,9 +221,9 @@ QString FrameVarsModule::CreateSaveSettingXML() const
         for (const Element &e : kFrameElements)
             text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(e.key),
                                 std::visit(encode, e.member));
-        const QString path = (!Single_image_frame_path.isNull() && Single_image_frame_path.Exists())
-                                 ? Single_image_frame_path.AbsolutePath()
-                                 : QString();
+        // The path is written also when its file is missing or unreadable, so that
+        // a save never loses it (nothing is drawn for it meanwhile).
+        const QString path = Single_image_frame_path.AbsolutePath();
         text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey), path);
         text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFrameScaleUpElement.key),
                             std::visit(encode, kFrameScaleUpElement.member));
@@ -246,9 +246,10 @@ void WaterVarsModule::CreateLoadSettingXML(const QString &name, const QString &v
             return;
         }
         if (key == (QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey)).toLower()) {
-            FolderItem file;
-            FrameVars.Single_image_frame = pictureAt(value, &file);
-            FrameVars.Single_image_frame_path = file;
+            // A frame picture that is missing or cannot be read keeps its path in
+            // the design and draws nothing.
+            FrameVars.Single_image_frame = pictureAt(value);
+            FrameVars.Single_image_frame_path = FolderItem(value);
             return;
         }
         const auto &keys = readableKeys();

@@ -198,6 +198,11 @@ WatermarkRender RenderWatermark(
 // coordinates), so that it must wait for the renders before it.
 bool RenderReadsCarriedPositions(const WaterVarsModule &design);
 
+// The pictures a design names but holds no picture for (their files are missing
+// or cannot be read), one line each ("Watermark picture: PATH"); nothing is drawn
+// for them while the design keeps their paths. Empty when there are none.
+QStringList UnreadablePictures(const WaterVarsModule &design, const FrameVarsModule &frame);
+
 // Sets the start-up defaults of the design (also reachable as
 // App().CreateLoadSettingXMLonOpen()). Reads App().XAvailable for the default
 // transparency.

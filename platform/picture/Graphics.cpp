@@ -13,12 +13,26 @@ constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
 
 int pixelSizeOf(double points)
 {
-    if (!(points > 0) || !std::isfinite(points))
-        points = kDefaultPoints;
-    return std::clamp(static_cast<int>(std::lround(points)), 1, 20000);
+    // Held before rounding: a size beyond the whole numbers must not wrap around.
+    return static_cast<int>(std::lround(std::max(1.0, DrawnTextSize(points))));
 }
 
 } // namespace
+
+double DrawnTextSize(double points)
+{
+    if (!(points > 0) || !std::isfinite(points))
+        return kDefaultPoints;
+    return std::min(points, double(kMaxTextPixels));
+}
+
+QSizeF DrawnTextExtent(const StringShape &shape)
+{
+    const QFont font
+        = MakeTextFont(shape.TextFont, shape.TextSize, shape.Bold, shape.Italic, shape.Underline);
+    const double scale = std::abs(shape.Scale);
+    return QSizeF(QFontMetricsF(font).horizontalAdvance(shape.Text) * scale, font.pixelSize() * scale);
+}
 
 QFont MakeTextFont(const QString &family, double points, bool bold, bool italic, bool underline)
 {
@@ -120,6 +134,13 @@ void Graphics::FillRect(int left, int top, int width, int height)
 void Graphics::DrawPicture(const Picture &pic, int x, int y)
 {
     painter_->drawImage(QPoint(x, y), sourceFor(pic));
+}
+
+void Graphics::DrawPicture(const Picture &pic, const QList<QPoint> &corners)
+{
+    const QImage src = sourceFor(pic);
+    for (const QPoint &corner : corners)
+        painter_->drawImage(corner, src);
 }
 
 void Graphics::DrawPicture(const Picture &pic, const QRect &dest, const QRect &src)

@@ -233,12 +233,14 @@ private slots:
         QFETCH(DesignChange, change);
         change();
         const QStringList loaded = comparableSetupText();
+        // A picture path without a readable picture is reported once, at opening.
+        const int notes = UnreadablePictures(WaterVars, FrameVars).isEmpty() ? 0 : 1;
         watermark *w = watermark::instance();
         w->SaveButton1->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!watermark::existing());
         QCOMPARE(comparableSetupText(), loaded);
-        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|')));
+        QVERIFY2(scripted->messages.size() == notes, qPrintable(scripted->messages.join('|')));
     }
 
     // Opening the designer and closing it with Cancel leaves the whole design,

@@ -250,6 +250,51 @@ private slots:
         QVERIFY(ui().messages.isEmpty());
     }
 
+    // Pictures a design names but cannot be read are reported once when the
+    // designer opens the design or loads it, not at each preview; the paths
+    // stay in the design and in what Save writes.
+    void unreadablePicturesReportedOnceWhenOpenedOrLoaded()
+    {
+        const QString gone = inApp("gone logo.png");
+        const QString frame = inApp("gone frame.png");
+        const QString pictures = "<WiPath>" + gone + "</WiPath>\r<FM.Single_image_frame_path>" + frame
+            + "</FM.Single_image_frame_path>\r";
+        WaterVars.LoadFromStringXML(pictures);
+        QVERIFY(ui().messages.isEmpty());
+        watermark *w = watermark::instance();
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages[0].contains("Watermark picture: " + gone));
+        QVERIFY(ui().messages[0].contains("Frame picture: " + frame));
+        w->ImgPosPop->setCurrentIndex(5); // previews say nothing
+        w->ShowFrameBox->setChecked(true);
+        QCOMPARE(ui().messages.size(), 1);
+        w->SaveButton1->click();
+        QCOMPARE(WaterVars.WiPath, gone);
+        const QString saved = WaterVars.CreateSaveSettingXML();
+        QVERIFY(saved.contains("<WiPath>" + gone + "</WiPath>"));
+        QVERIFY(saved.contains("<FM.Single_image_frame_path>" + frame + "</FM.Single_image_frame_path>"));
+        closeDesigner();
+
+        // Loading a saved setup with such a picture says so once; one without
+        // says nothing.
+        startUpDesign();
+        ui().messages.clear();
+        WaterVars.LoadFromStringXML(pictures);
+        saveSetup("Gone", "g");
+        startUpDesign();
+        saveSetup("Plain", "p");
+        w = watermark::instance();
+        QVERIFY(ui().messages.isEmpty());
+        selectSetup(w, "Plain");
+        w->BevelButton4->click();
+        QVERIFY(ui().messages.isEmpty());
+        selectSetup(w, "Gone");
+        w->BevelButton4->click();
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages[0].contains("Frame picture: " + frame));
+        QCOMPARE(w->wiPathText->text(), gone);
+    }
+
     // A setup gone from the folder: Load says so and leaves the path of the
     // setup in use, the design and the controls alone.
     void failedLoadChangesNothing()

@@ -269,6 +269,53 @@ private slots:
         QTest::newRow("frame negative") << "FM.Frame_border_width"
                                         << "-3"
                                         << "0";
+        // Numbers are held to what can be drawn: a size of 0 or below draws at
+        // the default size as 0 does, text is drawn at most 20000 pixels high,
+        // a transparency below 0 is as white as 0 and above 510 as black as 510,
+        // a band below 0 draws nothing as 0 does. Values inside stay as they are.
+        QTest::newRow("size smallest") << "w1size"
+                                       << "-2147483648"
+                                       << "0";
+        QTest::newRow("size negative") << "w2size"
+                                       << "-5"
+                                       << "0";
+        QTest::newRow("size largest") << "w1size"
+                                      << "2147483647"
+                                      << "20000";
+        QTest::newRow("size beyond int") << "w2size"
+                                         << "1e300"
+                                         << "20000";
+        QTest::newRow("size at the menu's end") << "w1size"
+                                                << "400"
+                                                << "400";
+        QTest::newRow("transparency smallest") << "W1Transparency"
+                                               << "-2147483648"
+                                               << "0";
+        QTest::newRow("transparency darkening") << "W2Transparency"
+                                                << "300"
+                                                << "300";
+        QTest::newRow("transparency largest") << "W1Transparency"
+                                              << "2147483647"
+                                              << "510";
+        QTest::newRow("band smallest") << "BorderRightHeight"
+                                       << "-2147483648"
+                                       << "0";
+        QTest::newRow("band largest") << "BorderBottomHeight"
+                                      << "2147483647"
+                                      << "100000000";
+        QTest::newRow("band ordinary") << "BorderTopHeight"
+                                       << "25"
+                                       << "25";
+        // Values that draw differently at every number keep it.
+        QTest::newRow("rotation smallest") << "W1Rotation"
+                                           << "-2147483648"
+                                           << "-2147483648";
+        QTest::newRow("frame opacity above 100") << "FM.Frame_transparency"
+                                                 << "150"
+                                                 << "150";
+        QTest::newRow("placement code outside the grid") << "W2Position"
+                                                         << "2147483647"
+                                                         << "2147483647";
     }
     void valueDecoding()
     {
@@ -331,13 +378,45 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
-    void framePathThatIsGoneClearsTheFramePicture()
+    // A frame or watermark picture whose file is gone, or cannot be read, draws
+    // nothing; the design keeps its path, and so does every later save.
+    void missingPicturesKeepTheirPaths_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << "nope.png";
+        QTest::newRow("not a picture") << "junk.png";
+    }
+    void missingPicturesKeepTheirPaths()
+    {
+        QFETCH(QString, file);
+        const QString path = dir.filePath(file);
+        if (file == "junk.png") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0);
+        }
         FrameVars.Single_image_frame = std::make_shared<Picture>(4, 4);
         FrameVars.Single_image_frame_path = FolderItem(framePath);
-        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", dir.filePath("nope.png")));
+        WaterVars.WIpicture = std::make_shared<Picture>(4, 4);
+        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", path) + el("WiPath", path));
         QVERIFY(!FrameVars.Single_image_frame);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), path);
+        QVERIFY(!WaterVars.WIpicture);
+        QCOMPARE(WaterVars.WiPath, path);
+        QCOMPARE(UnreadablePictures(WaterVars, FrameVars),
+            QStringList({ "Watermark picture: " + path, "Frame picture: " + path }));
+
+        const QString saved = WaterVars.CreateSaveSettingXML();
+        QVERIFY(saved.contains(el("FM.Single_image_frame_path", path)));
+        QVERIFY(saved.contains(el("WiPath", path)));
+        startUpDesign();
+        WaterVars.LoadFromStringXML(saved);
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), saved);
+        QVERIFY(ui->messages.isEmpty()); // reading a setup text says nothing
+
+        // An empty path still means no frame picture.
+        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", ""));
         QVERIFY(FrameVars.Single_image_frame_path.isNull());
+        QVERIFY(WaterVars.CreateSaveSettingXML().contains(el("FM.Single_image_frame_path", "")));
     }
 
     void textHoldingItsOwnEndTagIsCut()
