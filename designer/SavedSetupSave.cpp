@@ -65,7 +65,9 @@ void SavedSetupSave::LoadSaved()
 void SavedSetupSave::PushButton1_Action()
 {
     try {
-        if (!setupnaming::SaveDesignAs(EditField1->text())) {
+        // The design takes the controls' values only once the name passed and a
+        // replacement was agreed to: a cancelled dialog changes nothing.
+        if (!setupnaming::SaveDesignAs(EditField1->text(), CopyControlsIntoDesign)) {
             EditField1->setFocus();
             return; // refused, declined or failed (each said so): let the user try again
         }

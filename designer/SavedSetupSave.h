@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,10 @@ public:
     bool ShowModal();
     // Puts the name of the setup last saved or loaded into the name field.
     void LoadSaved();
+
+    // Called by Save before it writes the design, so that the setup holds what
+    // the designer's controls show; false (after its own message) stops Save.
+    std::function<bool()> CopyControlsIntoDesign;
 
     void PushButton1_Action(); // "Save"
     void PushButton2_Action(); // "Cancel"

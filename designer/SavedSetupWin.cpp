@@ -142,7 +142,7 @@ void SavedSetupWin::SSAddButton_Action()
         if (!setupnaming::SaveDesignAs(SSAddText->text(), CopyControlsIntoDesign))
             return;
         if (outcome)
-            outcome->changed = true;
+            outcome->changed = outcome->added = true;
         close();
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in SavedSetupWin.SSAddButton"));

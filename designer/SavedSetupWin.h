@@ -24,6 +24,7 @@ public:
     struct Outcome {
         bool loaded = false; // a setup was read into the design
         bool changed = false; // a setup was added or deleted
+        bool added = false; // the design was written as a setup (the one added last)
     };
     // Shows the manager modally; returns once it has closed (and is deleted).
     Outcome ShowModal();

@@ -54,6 +54,7 @@ void watermark::Event_Open()
     LoadControls();
     PagePanel1->setCurrentIndex(1);
     WindowOpening = false;
+    reportUnreadablePictures();
 }
 
 bool watermark::Event_KeyDown(const QString &key, bool commandDown)

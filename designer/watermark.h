@@ -61,7 +61,13 @@ public:
     bool WindowOpening = false; // true while the design is loaded into the controls
     PicturePtr TempPic; // what Canvas1 paints
     PicturePtr iWipicture; // the watermark picture of page "Image 1"
-    FolderItem PathToWatermark; // saved setup last loaded from the toolbar
+    // The frame picture of page "Frames" and its file; like every other value of
+    // the window they reach the design with Save only.
+    PicturePtr iFramePicture;
+    FolderItem iFramePicturePath;
+    // The saved setup whose design the window shows: the one loaded or saved
+    // last in this window, by any way. The toolbar's Save writes over it.
+    FolderItem PathToWatermark;
     int previewRenders = 0; // renders made by updatecanvas (watched by tests)
 
     // ---- Window methods
@@ -76,6 +82,9 @@ public:
     void LoadControls();
     // Controls into design; false (after its message) when the copy failed.
     bool SaveAllControls();
+    // Says once, when a design is opened or loaded here, which of its pictures
+    // could not be read (they are not drawn; the design keeps their paths).
+    void reportUnreadablePictures();
     void CancelButton1_Action();
     void SaveButton1_Action();
 
@@ -402,6 +411,17 @@ private:
     // Frames page (watermarkFrameHandlers.cpp): the list row of the frame
     // picture chosen last, shown again when a chosen file cannot be read.
     int frameListRow = 0;
+    // A frame value the design may hold beyond its slider's range (the frame
+    // code accepts wider frames than the slider offers): the slider shows the
+    // nearest end, and the design keeps the loaded value until the user moves
+    // the slider.
+    struct SliderValue {
+        int loaded = 0;
+        bool moved = false;
+        void load(QSlider *slider, QLabel *label, int value);
+        int value(const QSlider *slider) const;
+    };
+    SliderValue frameTransparency, frameWidth, matteWidth;
     // Non-visual page (watermarkNonvisualHandlers.cpp).
     bool returningFocusToDate = false; // a date check is putting the focus back
     void checkDateField(FormTextField *field, const QString &which);
@@ -409,6 +429,8 @@ private:
     // Saved-setups toolbar (watermarkSetupToolbar.cpp): the controls show the
     // design again after a setup was loaded into it.
     void reloadControlsFromDesign();
+    // The setup last saved or loaded (App().WMfilePath) is the one the window shows.
+    void showsLastSetup();
 
     std::unique_ptr<FormAnchors> anchors;
     QButtonGroup *modeGroup = nullptr;

@@ -32,7 +32,7 @@ int effectRow(bool emboss, bool bevel, bool shadow)
 }
 
 // A slider is given a value the design may hold outside its range; the
-// slider shows the nearest end.
+// slider shows the nearest end (the design keeps the value, see SliderValue).
 void setSlider(QSlider *slider, qint64 value)
 {
     slider->setValue(int(std::clamp<qint64>(value, slider->minimum(), slider->maximum())));
@@ -44,6 +44,19 @@ int fieldNumber(const QLineEdit *field)
 }
 
 } // namespace
+
+void watermark::SliderValue::load(QSlider *slider, QLabel *label, int value)
+{
+    loaded = value;
+    moved = false;
+    setSlider(slider, value);
+    label->setText(Str(value));
+}
+
+int watermark::SliderValue::value(const QSlider *slider) const
+{
+    return moved ? slider->value() : loaded;
+}
 
 void watermark::resetCanvas(int width, int height)
 {
@@ -172,14 +185,13 @@ void watermark::LoadControls()
 
         // Frames.
         const FrameVarsModule &f = FrameVars;
-        setSlider(bTransSlider, f.Frame_transparency);
-        bTransSliderText->setText(Str(bTransSlider->value()));
+        frameTransparency.load(bTransSlider, bTransSliderText, f.Frame_transparency);
         borderRect->setFillColor(f.Frame_border_color);
-        setSlider(bWidthSlider1, f.Frame_border_width);
-        bWidthSliderText->setText(Str(bWidthSlider1->value()));
-        setSlider(MatteWidthSlider11, f.Matte_width);
-        MatteWidthSliderText->setText(Str(MatteWidthSlider11->value()));
+        frameWidth.load(bWidthSlider1, bWidthSliderText, f.Frame_border_width);
+        matteWidth.load(MatteWidthSlider11, MatteWidthSliderText, f.Matte_width);
         MatteFillRect->setFillColor(f.Matte_color);
+        iFramePicture = f.Single_image_frame;
+        iFramePicturePath = f.Single_image_frame_path;
         // One of the two resizing buttons is always chosen; the scale button carries the value.
         (f.single_image_scaleup ? singleImageScaleRadio1 : singleImageTileRadio1)->setChecked(true);
         if (f.Frame_Type == 0 || f.Frame_Type == 1)
@@ -354,14 +366,16 @@ void watermark::copyControlsToDesign(bool forPreview)
 
     // Frames.
     FrameVarsModule &f = FrameVars;
-    f.Frame_transparency = bTransSlider->value();
-    bTransSliderText->setText(Str(bTransSlider->value()));
+    f.Frame_transparency = frameTransparency.value(bTransSlider);
+    bTransSliderText->setText(Str(f.Frame_transparency));
     f.Frame_border_color = borderRect->FillColor();
-    f.Frame_border_width = bWidthSlider1->value();
-    bWidthSliderText->setText(Str(bWidthSlider1->value()));
-    f.Matte_width = MatteWidthSlider11->value();
-    MatteWidthSliderText->setText(Str(MatteWidthSlider11->value()));
+    f.Frame_border_width = frameWidth.value(bWidthSlider1);
+    bWidthSliderText->setText(Str(f.Frame_border_width));
+    f.Matte_width = matteWidth.value(MatteWidthSlider11);
+    MatteWidthSliderText->setText(Str(f.Matte_width));
     f.Matte_color = MatteFillRect->FillColor();
+    f.Single_image_frame = iFramePicture;
+    f.Single_image_frame_path = iFramePicturePath;
     f.single_image_scaleup = singleImageScaleRadio1->isChecked();
     if (FrameTypeRadio[0]->isChecked())
         f.Frame_Type = 0;

@@ -1,8 +1,7 @@
 // Handlers of the page "Frames": the switch that enables the page, the frame
 // kind, colours, widths and opacity, and the frame picture chosen from the
-// folder "frame images" or from an open dialog. The frame picture goes into
-// the design the moment it is chosen; the other values reach it through the
-// preview and Save.
+// folder "frame images" or from an open dialog. Like every value of the
+// window, they reach the design with Save; the preview shows them.
 
 #include "app/core/FileTypes.h"
 #include "app/core/FolderItem.h"
@@ -10,7 +9,6 @@
 #include "designer/watermark.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/UiServices.h"
-#include "wmengine/FrameVars.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,20 +65,26 @@ void watermark::FrameTypeRadio_Action(int)
 
 void watermark::bWidthSlider1_ValueChanged()
 {
-    if (!WindowOpening)
+    if (!WindowOpening) {
+        frameWidth.moved = true;
         updatecanvas();
+    }
 }
 
 void watermark::MatteWidthSlider11_ValueChanged()
 {
-    if (!WindowOpening)
+    if (!WindowOpening) {
+        matteWidth.moved = true;
         updatecanvas();
+    }
 }
 
 void watermark::bTransSlider_ValueChanged()
 {
-    if (!WindowOpening)
+    if (!WindowOpening) {
+        frameTransparency.moved = true;
         updatecanvas();
+    }
 }
 
 void watermark::singleImageScaleRadio1_Action()
@@ -155,8 +159,8 @@ void watermark::SingleImagePopup_Change()
         ui::Ui().showMessage(QStringLiteral("The folder \"frame images\" could not be created."));
     const QString name = SingleImagePopup->currentText();
     if (name.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0) {
-        FrameVars.Single_image_frame = nullptr;
-        FrameVars.Single_image_frame_path = FolderItem();
+        iFramePicture = nullptr;
+        iFramePicturePath = FolderItem();
     } else {
         const FolderItem file(folder.filePath(name));
         const PicturePtr picture = readFramePicture(file);
@@ -166,8 +170,8 @@ void watermark::SingleImagePopup_Change()
             SingleImagePopup->setCurrentIndex(frameListRow);
             return;
         }
-        FrameVars.Single_image_frame = picture;
-        FrameVars.Single_image_frame_path = file;
+        iFramePicture = picture;
+        iFramePicturePath = file;
         if (!FrameTypeRadio[1]->isChecked())
             FrameTypeRadio[1]->setChecked(true);
     }
@@ -182,8 +186,8 @@ void watermark::singleImageButton_Action()
     const FolderItem file(path);
     if (!path.isEmpty() && file.Exists()) {
         if (const PicturePtr picture = readFramePicture(file)) {
-            FrameVars.Single_image_frame = picture;
-            FrameVars.Single_image_frame_path = file;
+            iFramePicture = picture;
+            iFramePicturePath = file;
         }
     }
     updatecanvas();

@@ -7,6 +7,7 @@
 #include "designer/watermark.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
 #include <QFileInfo>
@@ -73,4 +74,18 @@ void watermark::wiTileBox_Action()
 {
     if (!WindowOpening)
         updatecanvas();
+}
+
+void watermark::reportUnreadablePictures()
+{
+    const QStringList missing = UnreadablePictures(WaterVars, FrameVars);
+    if (missing.isEmpty())
+        return;
+    const QString head = missing.size() == 1
+        ? QStringLiteral(
+            "A picture of this design could not be read. It is not drawn, and the design keeps its path.")
+        : QStringLiteral(
+            "Pictures of this design could not be read. They are not drawn, and the design keeps "
+            "their paths.");
+    ui::Ui().showMessage(head + QStringLiteral("\n\n") + missing.join(QLatin1Char('\n')));
 }

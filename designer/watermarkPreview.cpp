@@ -19,28 +19,29 @@
 namespace {
 
 // Puts the design back as it was when a preview began, on every way out of
-// it, a failed render included: the frame switch and the picture's position
-// keep what the preview gave them (the frame values live in FrameVars and are
-// not put back either).
+// it, a failed render included: the design, the frame included, takes the
+// controls' values with Save only, so that Cancel leaves it as it was. Only the
+// picture's position, an output of the render, keeps what the preview gave it.
 class PreviewSnapshot {
 public:
     PreviewSnapshot()
-        : before(WaterVars)
+        : water(WaterVars)
+        , frame(FrameVars)
     {
     }
     ~PreviewSnapshot()
     {
-        const bool showFrame = WaterVars.ShowFrame;
         const int picX3 = WaterVars.PicX3;
         const int picY3 = WaterVars.PicY3;
-        WaterVars = before;
-        WaterVars.ShowFrame = showFrame;
+        WaterVars = water;
+        FrameVars = frame;
         WaterVars.PicX3 = picX3;
         WaterVars.PicY3 = picY3;
     }
 
 private:
-    const WaterVarsModule before;
+    const WaterVarsModule water;
+    const FrameVarsModule frame;
 };
 
 } // namespace

@@ -66,9 +66,12 @@ void watermark::LoadWatermarkFiles()
 void watermark::NewBevelbutton_Action()
 {
     try {
-        if (!SaveAllControls())
-            return;
-        SavedSetupSave::instance()->ShowModal();
+        SavedSetupSave *dialog = SavedSetupSave::instance();
+        // The controls go into the design once a name passed, right before the
+        // write: a cancelled dialog leaves the design as it was.
+        dialog->CopyControlsIntoDesign = [this] { return SaveAllControls(); };
+        if (dialog->ShowModal())
+            showsLastSetup();
         LoadWatermarkFiles();
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in TCNewButton.action"));
@@ -78,15 +81,18 @@ void watermark::NewBevelbutton_Action()
 void watermark::SaveBevelButton_Action()
 {
     try {
-        if (!SaveAllControls())
-            return;
         if (PathToWatermark.isNull() || !PathToWatermark.Exists()) {
             SavedSetupSave *dialog = SavedSetupSave::instance();
+            dialog->CopyControlsIntoDesign = [this] { return SaveAllControls(); };
             dialog->LoadSaved();
-            dialog->ShowModal();
+            if (dialog->ShowModal())
+                showsLastSetup();
         } else {
-            // The setup loaded in this window is written over without a question.
-            WaterVars.SavedSetupsSave(PathToWatermark.Name());
+            if (!SaveAllControls())
+                return;
+            // The setup whose design the window shows is written over without a question.
+            if (WaterVars.SavedSetupsSave(PathToWatermark.Name()))
+                showsLastSetup();
         }
         LoadWatermarkFiles();
     } catch (...) {
@@ -102,7 +108,7 @@ void watermark::BevelButton4_Action()
     // design, the path of the last setup, PathToWatermark and the controls stay.
     if (!setupnaming::LoadReporting(WatermarkListPop->currentText()))
         return;
-    PathToWatermark = GetFolderItemModule::GetFolderItemFromAbsolutePath(App().WMfilePath);
+    showsLastSetup();
     reloadControlsFromDesign();
 }
 
@@ -112,11 +118,19 @@ void watermark::BevelButton5_Action()
     // Add saves what the controls show.
     manager->CopyControlsIntoDesign = [this] { return SaveAllControls(); };
     const SavedSetupWin::Outcome outcome = manager->ShowModal();
+    // A setup loaded or added there is the one the window shows from now on.
+    if (outcome.loaded || outcome.added)
+        showsLastSetup();
     // Without a load the controls keep the values the user has not saved yet.
     if (outcome.loaded)
         reloadControlsFromDesign();
     if (outcome.loaded || outcome.changed)
         LoadWatermarkFiles();
+}
+
+void watermark::showsLastSetup()
+{
+    PathToWatermark = GetFolderItemModule::GetFolderItemFromAbsolutePath(App().WMfilePath);
 }
 
 void watermark::reloadControlsFromDesign()
@@ -125,4 +139,5 @@ void watermark::reloadControlsFromDesign()
     LoadControls();
     WindowOpening = false;
     updatecanvas();
+    reportUnreadablePictures();
 }

@@ -37,9 +37,8 @@ public:
     QPushButton *PushButton1 = nullptr; // Close
     QPushButton *PushButton2 = nullptr; // Submit
     QLabel *StaticText4 = nullptr;
+    info::FormPost *HTTPSocket1; // the submission's connection to the server
 
 private:
     void HTTPSocket1_Finished(const info::PostResult &result);
-
-    info::FormPost *HTTPSocket1;
 };

@@ -23,6 +23,8 @@ FormPost::FormPost(QObject *parent)
     : QObject(parent)
     , network(new QNetworkAccessManager(this))
 {
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, this, &FormPost::giveUp);
 }
 
 FormPost::~FormPost()
@@ -30,15 +32,23 @@ FormPost::~FormPost()
     abandon();
 }
 
+void FormPost::setTimeLimit(std::chrono::milliseconds limit)
+{
+    timeLimit = limit;
+}
+
 void FormPost::post(const QUrl &address, const FormFields &fields)
 {
     abandon();
     body.clear();
     tooLarge = false;
+    timedOut = false;
     QNetworkRequest request(address);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(kTimeoutMs);
+    // The limit is on the whole exchange: a transfer time-out would restart with every
+    // byte a slow server sends, and with every redirect.
+    deadline.start(timeLimit);
     reply = network->post(request, EncodeForm(fields));
     connect(reply, &QNetworkReply::metaDataChanged, this, &FormPost::checkAnnouncedLength);
     connect(reply, &QNetworkReply::readyRead, this, &FormPost::readBody);
@@ -65,15 +75,30 @@ void FormPost::readBody()
     }
 }
 
+void FormPost::giveUp()
+{
+    QNetworkReply *stalled = reply;
+    if (!stalled)
+        return;
+    timedOut = true;
+    stalled->abort();
+    if (reply == stalled)
+        complete(); // the abort did not report itself
+}
+
 void FormPost::complete()
 {
     QNetworkReply *done = reply;
     if (!done)
         return;
-    readBody();
+    deadline.stop();
+    if (!timedOut)
+        readBody();
     PostResult result;
     const QVariant status = done->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (tooLarge) {
+    if (timedOut) {
+        result.kind = PostResult::ConnectionFailed;
+    } else if (tooLarge) {
         result.kind = PostResult::TooLarge;
         result.status = status.toInt();
     } else if (status.isValid() && isAnswer(done->error())) {
@@ -85,6 +110,7 @@ void FormPost::complete()
         result.kind = PostResult::ConnectionFailed;
     }
     reply = nullptr;
+    done->disconnect(this);
     done->deleteLater();
     body.clear();
     emit finished(result);
@@ -92,6 +118,7 @@ void FormPost::complete()
 
 void FormPost::abandon()
 {
+    deadline.stop();
     if (QNetworkReply *old = reply) {
         reply = nullptr;
         old->disconnect(this);

@@ -2,6 +2,7 @@
 
 #include "app/core/App.h"
 #include "app/core/MenuItems.h"
+#include "info/ReplyDisplay.h"
 #include "info/ServerSettings.h"
 #include "info/WebLinks.h"
 #include "info/WindowTools.h"
@@ -128,10 +129,10 @@ void UpdateProjectWin::TCPSocket1_Finished(const PostResult &result)
 void UpdateProjectWin::ParseUpdateData()
 {
     offer = ParseUpdateReply(UpdateData);
-    VersionText->setText(offer.VersionData);
-    ChangeField->setPlainText(offer.ChangesData);
-    bVersionText->setText(offer.bVersionData);
-    bChangeField->setPlainText(offer.bChangesData);
+    VersionText->setText(ReadableVersion(offer.VersionData));
+    ChangeField->setPlainText(ReadableNotes(offer.ChangesData));
+    bVersionText->setText(ReadableVersion(offer.bVersionData));
+    bChangeField->setPlainText(ReadableNotes(offer.bChangesData));
     const UpdateVerdict verdict = JudgeUpdate(offer, App().CurrentVersionTesk);
     if (!verdict.versionReadable) {
         ui::Ui().showMessage(kNoVersionInReply);

@@ -35,6 +35,7 @@ public:
     QPushButton *bGoButton = nullptr;
     QPushButton *bDownloadButton = nullptr;
     QPushButton *PushButton1 = nullptr; // hidden: pushed from code by the openers
+    info::FormPost *TCPSocket1; // the query's connection to the server
 
     // The last reply and the values taken from it.
     QString UpdateData;
@@ -44,6 +45,4 @@ private:
     void TCPSocket1_Finished(const info::PostResult &result);
     void ParseUpdateData();
     void buildTab(QWidget *page, bool beta);
-
-    info::FormPost *TCPSocket1;
 };

@@ -37,22 +37,37 @@ FormFields UpdateQueryFields(const QString &runningVersion, const QDateTime &now
     };
 }
 
+namespace {
+
+// The first tag (it starts with "<") at or after from, letter case ignored, or -1.
+// Only a "<" can begin one, so the search jumps from "<" to "<": a general search
+// that ignores case looks at every character of a megabyte-long reply.
+qsizetype findTag(QStringView text, QStringView tag, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'<', from); at >= 0; at = text.indexOf(u'<', at + 1))
+        if (text.mid(at).startsWith(tag, Qt::CaseInsensitive))
+            return at;
+    return -1;
+}
+
+} // namespace
+
 QString StripTags(const QString &reply, const QString &name)
 {
     const QString open = QLatin1Char('<') + name + QLatin1Char('>');
-    const qsizetype start = reply.indexOf(open, 0, Qt::CaseInsensitive);
+    const qsizetype start = findTag(reply, open, 0);
     if (start < 0)
         return QString();
     const qsizetype from = start + open.size();
-    qsizetype to = reply.indexOf(open, from, Qt::CaseInsensitive);
+    qsizetype to = findTag(reply, open, from);
     if (to < 0)
         to = reply.size();
-    QString value = reply.mid(from, to - from);
-    const qsizetype close
-        = value.indexOf(QStringLiteral("</") + name + QLatin1Char('>'), 0, Qt::CaseInsensitive);
+    // Only the value itself is copied: a reply may be a megabyte long.
+    QStringView value = QStringView(reply).mid(from, to - from);
+    const qsizetype close = findTag(value, QString(QStringLiteral("</") + name + QLatin1Char('>')), 0);
     if (close >= 0)
         value.truncate(close);
-    return value.trimmed();
+    return value.trimmed().toString();
 }
 
 UpdateOffer ParseUpdateReply(const QString &reply)

@@ -158,7 +158,8 @@ FrameStep::FrameStep(MovieRunHost &host, int workers)
 {
 }
 
-bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(const QString &)> &frameMade)
+bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(const QString &)> &frameMade,
+    const std::function<void(const QString &)> &frameLost)
 {
     const int n = int(rows.size());
     MessageCapture capture; // no worker opens a dialog
@@ -273,6 +274,10 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
                 break;
             if (!j->picture.logLine.isEmpty())
                 host.log(j->picture.logLine);
+            // A picture the row could not use has its own line; any other row
+            // with a file but no frame lost its frame on the way.
+            if (frameLost && !j->file.written && !j->row.file.isNull() && j->picture.logLine.isEmpty())
+                frameLost(j->row.file.AbsolutePath());
             QStringList said = j->prepareMessages;
             if (j->usesDesign)
                 said << j->designMessages;

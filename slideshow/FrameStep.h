@@ -18,10 +18,14 @@ public:
     explicit FrameStep(MovieRunHost &host, int workers = 0);
 
     // Makes the frames; frameMade receives each frame file in row order, and
-    // owns it from then on. False when the user cancelled: the rows after the
-    // one that saw the cancel give no frame, no line, no message and no step,
-    // and their files are gone.
-    bool run(const QList<PictureRow> &rows, const std::function<void(const QString &frame)> &frameMade);
+    // owns it from then on. frameLost hears, in row order before the row's
+    // messages, the picture file of each row that has a file but gave no frame
+    // and no log line of its own (the picture was read, but its frame could
+    // not be made or written). False when the user
+    // cancelled: the rows after the one that saw the cancel give no frame, no
+    // line, no message and no step, and their files are gone.
+    bool run(const QList<PictureRow> &rows, const std::function<void(const QString &frame)> &frameMade,
+        const std::function<void(const QString &picture)> &frameLost = {});
 
 private:
     MovieRunHost &host;

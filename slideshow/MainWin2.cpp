@@ -283,6 +283,7 @@ void MainWin2::setMovieRunning(bool on)
             if (item)
                 item->setEnabled(false);
     } else {
+        cancelRequested = false;
         for (const auto &[w, wasEnabled] : lockedWidgets)
             if (w)
                 w->setEnabled(wasEnabled);

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <array>
+#include <atomic>
 #include <functional>
 
 class QButtonGroup;
@@ -86,7 +87,8 @@ public:
     PicturePtr ScalePicture(const PicturePtr &picture, int n);
     PicturePtr ScalePictureWithBox(const PicturePtr &picture, int n);
     // Lays the audio rows under the movie in that file. False (after a message)
-    // when the sound track could not be written into it.
+    // when the sound track could not be written into it, and (without one) when
+    // Close stopped the run: then it stops at the next row and writes nothing.
     bool AddAudio(const FolderItem &movieFile);
     // NextFile of the movie assembler: progress through the frames.
     void assemblerNextFile(int index, int count);
@@ -254,7 +256,8 @@ private:
     bool running = false;
     std::unique_ptr<AudioPlayer> player;
     double audioLength = 0; // seconds of the file loaded in the player
-    bool cancelRequested = false;
+    // Set by Close during a run; the run's work aside reads it too.
+    std::atomic<bool> cancelRequested = false;
     bool closeAfterRun = false;
     // Widgets disabled while a movie is made, with whether each was enabled.
     QList<QPair<QPointer<QWidget>, bool>> lockedWidgets;

@@ -26,6 +26,7 @@ bool MainWin2::AddAudio(const FolderItem &movieFile)
             rows.append(
                 { AudioBox->CellTag(i, 0).value<FolderItem>(), AudioBox->Cell(i, 1), AudioBox->Cell(i, 2) });
         const int n = int(rows.size());
+        bool stopped = false; // Close came: the sound track is not written
         AsideWork::run(
             [&](const AsideWork::Post &post) {
                 auto log = [&](const QString &line) { post([this, line] { AddToQue(line); }); };
@@ -46,6 +47,8 @@ bool MainWin2::AddAudio(const FolderItem &movieFile)
                     AddToQue(QStringLiteral("Start to add audio"));
                 });
                 for (const SoundRow &row : rows) {
+                    if ((stopped = cancelRequested))
+                        return;
                     const FolderItem &a = row.file;
                     if (!a.isNull()) {
                         const QString path = a.AbsolutePath();
@@ -78,13 +81,15 @@ bool MainWin2::AddAudio(const FolderItem &movieFile)
                         bar->repaint();
                     });
                 }
+                if ((stopped = cancelRequested))
+                    return;
                 log(QStringLiteral("End video"));
                 // A full disk fails here: without the sound track the movie must not be made.
                 if (!movie->CommitChanges())
                     throw std::runtime_error("sound track not written");
             },
             [] { QCoreApplication::processEvents(); });
-        return true;
+        return !stopped;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in addaudio"));
         return false;

@@ -5,28 +5,22 @@
 #include "platform/media/MovieKit.h"
 #include "platform/media/Mp4Export.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WholeFile.h"
 #include "slideshow/MainWin2.h"
 #include "slideshow/Mp4ExportRun.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
-// The exporter's settings, read whole; a file that cannot be read fails the export.
+// The exporter's settings, read whole; a file that cannot be read (or is no
+// regular file, or is over 1 MB) fails the export.
 QByteArray ReadSettingsFile(const FolderItem &file)
 {
-    QFile f(file.AbsolutePath());
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("settings file cannot be opened");
-    const qint64 length = f.size();
-    if (length > 1024 * 1024)
-        throw std::runtime_error("settings file too long");
-    QByteArray bytes = f.read(length);
-    if (bytes.size() != length)
+    WholeFileRead read = ReadWholeRegularFile(file.AbsolutePath(), 1024 * 1024);
+    if (!read.ok())
         throw std::runtime_error("settings file cannot be read");
-    f.close();
-    return bytes;
+    return std::move(read.bytes);
 }
 
 } // namespace

@@ -31,7 +31,7 @@ namespace {
 // The window as a movie run sees it.
 class WindowRunHost : public MovieRunHost {
 public:
-    explicit WindowRunHost(MainWin2 &w, const bool &cancel)
+    explicit WindowRunHost(MainWin2 &w, const std::atomic<bool> &cancel)
         : w(w)
         , cancel(cancel)
     {
@@ -61,7 +61,7 @@ public:
 
 private:
     MainWin2 &w;
-    const bool &cancel;
+    const std::atomic<bool> &cancel;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "slideshow/MovieOptions.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <array>
 
 namespace movieoptions {
@@ -82,10 +82,9 @@ bool movieSideInRange(int pixels)
 
 std::optional<QString> readFirstLine(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a FIFO would hold the window for good.
+    QFile file;
+    if (OpenRegularFile(file, path) != FileReadProblem::None)
         return std::nullopt;
     // One line is all that is wanted; a flag file is tiny, but do not read a
     // huge file whole by mistake.

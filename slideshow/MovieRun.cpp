@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -57,15 +58,37 @@ bool MovieRun::make(
     host.setProgress(0, n - 1);
     host.log(QStringLiteral("Start to add images"));
     FrameStep frames(host, workers);
-    const bool cancelled = !frames.run(rows, [&](const QString &frame) {
-        temps.add(frame);
-        assembler->addMediaFile(frame);
-    });
+    int framesMade = 0;
+    int framesLost = 0; // pictures that were read but whose frame could not be written
+    const bool cancelled = !frames.run(
+        rows,
+        [&](const QString &frame) {
+            temps.add(frame);
+            assembler->addMediaFile(frame);
+            ++framesMade;
+        },
+        [&](const QString &picture) {
+            host.log(QStringLiteral("Frame could not be written: ") + picture);
+            ++framesLost;
+        });
     // The design the frames left, put back at the end: the event loop runs in
     // between, and a preview may load its own setup into the current design.
     const WaterVarsModule water = WaterVars;
     const FrameVarsModule frameDesign = FrameVars;
     host.log(QStringLiteral("End images"));
+
+    // The window hears Close on its own thread; the work aside reads it here.
+    std::atomic<bool> stop { false };
+    const auto handTime = [&] {
+        host.handTime();
+        if (host.cancelRequested())
+            stop = true;
+    };
+    const auto stopped = [&] {
+        if (host.cancelRequested())
+            stop = true;
+        return bool(stop);
+    };
 
     bool written = false;
     if (cancelled) {
@@ -80,17 +103,17 @@ bool MovieRun::make(
             [&](const AsideWork::Post &post) {
                 assembler->run([&](int index, int count) { post([=] { host.nextFile(index, count); }); });
             },
-            [this] { host.handTime(); });
+            handTime);
         const int error = assembler->lastError();
         // The sound track goes only into a movie that was assembled; a movie
         // whose sound track could not be written is not made.
         bool soundAdded = false;
-        if (error == 0 && !host.cancelRequested())
+        if (error == 0 && !stopped())
             soundAdded = host.addAudio(FolderItem(target));
         host.log(QStringLiteral("Started flatten"));
         if (error != 0) {
             host.message(QStringLiteral("Error: ") + Str(error));
-        } else if (host.cancelRequested()) {
+        } else if (stopped()) {
             host.log(QStringLiteral("Cancelled"));
         } else if (!soundAdded) {
             host.log(QStringLiteral("Sound track could not be added: no movie made"));
@@ -102,16 +125,22 @@ bool MovieRun::make(
             host.setProgress(0, 1000);
             // The flatten and the replacement of the destination (which frees the
             // old movie's blocks) work aside.
-            enum class Outcome { CannotOpen, Failed, NotReplaced, Written };
+            enum class Outcome { CannotOpen, Failed, NotReplaced, Cancelled, Written };
             Outcome outcome = Outcome::Failed;
             AsideWork::run(
                 [&](const AsideWork::Post &post) {
-                    const MovieServices::Flatten result
-                        = services.flatten(target, flat, [&](qint64 done, qint64 total) {
-                              const int value = total > 0 ? int(done * 1000 / total) : 0;
-                              post([=] { host.setProgress(value, 1000); });
-                          });
-                    if (result == MovieServices::Flatten::CannotOpen)
+                    const MovieServices::Flatten result = services.flatten(
+                        target, flat,
+                        [&](qint64 done, qint64 total) {
+                            const int value = total > 0 ? int(done * 1000 / total) : 0;
+                            post([=] { host.setProgress(value, 1000); });
+                        },
+                        [&] { return bool(stop); });
+                    // A Close that came while the movie was finished still keeps
+                    // the destination as it was.
+                    if (result == MovieServices::Flatten::Cancelled || stop)
+                        outcome = Outcome::Cancelled;
+                    else if (result == MovieServices::Flatten::CannotOpen)
                         outcome = Outcome::CannotOpen;
                     else if (result != MovieServices::Flatten::Done || QFileInfo(flat).size() <= 0)
                         outcome = Outcome::Failed;
@@ -120,8 +149,11 @@ bool MovieRun::make(
                     else
                         outcome = Outcome::Written;
                 },
-                [this] { host.handTime(); });
+                handTime);
             switch (outcome) {
+            case Outcome::Cancelled:
+                host.log(QStringLiteral("Cancelled"));
+                break;
             case Outcome::CannotOpen:
                 host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
                 break;
@@ -137,6 +169,14 @@ bool MovieRun::make(
                 break;
             }
         }
+        // Pictures left out because their frame could not be written: the
+        // movie lacks them, or with no frame at all there is none.
+        if (framesLost > 0 && written)
+            host.log(QStringLiteral("Frames could not be written: movie made without %1 %2")
+                         .arg(framesLost)
+                         .arg(framesLost == 1 ? QStringLiteral("picture") : QStringLiteral("pictures")));
+        else if (framesLost > 0 && framesMade == 0)
+            host.log(QStringLiteral("Frames could not be written: no movie made"));
         host.log(QStringLiteral("Finished flatten "));
     }
     host.log(QStringLiteral("started Cleanup"));

@@ -32,13 +32,16 @@ public:
     // A new assembler whose effect description names the four-character code.
     virtual std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) = 0;
 
-    enum class Flatten { Done, CannotOpen, Failed };
+    enum class Flatten { Done, CannotOpen, Failed, Cancelled };
     // Opens the assembled movie and writes it flattened into flatPath; progress
     // hears, on the calling thread, how far the writing got (done of total).
+    // cancelled is asked, on any of the flatten's threads, after every frame:
+    // once it says true the flatten stops, leaves no file and gives Cancelled.
     // A run calls this and the assembler's run() on a thread of its own, never
     // the window's: neither may touch a widget.
     virtual Flatten flatten(const QString &moviePath, const QString &flatPath,
-        const std::function<void(qint64 done, qint64 total)> &progress = {})
+        const std::function<void(qint64 done, qint64 total)> &progress = {},
+        const std::function<bool()> &cancelled = {})
         = 0;
 
     // The services the program uses unless others were installed.

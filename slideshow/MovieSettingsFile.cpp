@@ -1,7 +1,6 @@
 #include "slideshow/MovieSettingsFile.h"
 #include "platform/ui/WholeFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -122,13 +121,10 @@ bool WriteFile(const QString &path, const QString &text)
 
 std::optional<QString> ReadFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const WholeFileRead read = ReadWholeRegularFile(path, kMaxFileBytes);
+    if (!read.ok())
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return QString::fromUtf8(bytes);
+    return QString::fromUtf8(read.bytes);
 }
 
 } // namespace moviesettings

@@ -15,6 +15,9 @@ inline constexpr char kSeparator[] = "..'..";
 inline constexpr char kAsteriskLine[] = "*****************";
 inline constexpr char kLineEnd = '\n';
 inline constexpr char kDefaultName[] = "MyMovie_settings.txt";
+// The largest file read: a picture row with its own setup text takes some 2 KB,
+// so this holds over 60,000 of them.
+inline constexpr qint64 kMaxFileBytes = 128 * 1024 * 1024;
 
 // One row as the file carries it: the stored path (empty for a row with no
 // file) and the texts of the row's columns.
@@ -56,7 +59,8 @@ Content ParseText(const QString &text, int pictureColumns, int audioColumns);
 // Writes the text as UTF-8 through a temporary file renamed over path; false
 // when the file could not be written (the old file, if any, is untouched).
 bool WriteFile(const QString &path, const QString &text);
-// The file's whole text read as UTF-8; nullopt when it cannot be opened.
+// The file's whole text read as UTF-8; nullopt when it cannot be opened, is no
+// regular file or is larger than kMaxFileBytes.
 std::optional<QString> ReadFile(const QString &path);
 
 } // namespace moviesettings

@@ -51,15 +51,25 @@ public:
     }
 
     Flatten flatten(const QString &moviePath, const QString &flatPath,
-        const std::function<void(qint64, qint64)> &progress) override
+        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
     {
         media::kit::MoviePtr movie = media::kit::OpenAsMovie(moviePath);
         if (!movie)
             return Flatten::CannotOpen;
-        // The kit's flatten, with its progress shown as the window's bar.
+        // The kit's flatten, with its progress shown as the window's bar; the
+        // encoder asks after each frame whether to go on.
         media::RenderOptions options;
         options.progressOnCaller = progress;
-        return media::FlattenMovie(movie->model(), flatPath, options) == 0 ? Flatten::Done : Flatten::Failed;
+        if (cancelled)
+            options.progress = [&cancelled](double) { return !cancelled(); };
+        switch (media::FlattenMovie(movie->model(), flatPath, options)) {
+        case media::kNoErr:
+            return Flatten::Done;
+        case media::kUserCanceled:
+            return Flatten::Cancelled;
+        default:
+            return Flatten::Failed;
+        }
     }
 };
 

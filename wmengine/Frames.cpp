@@ -2,6 +2,7 @@
 
 #include "platform/picture/Graphics.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/Placement.h"
 
@@ -26,7 +27,7 @@ PicturePtr clearPicture(int W, int H)
 
 int BoundedFrameWidth(int width)
 {
-    return std::clamp(width, 0, kMaxFrameWidth);
+    return wm::kFrameWidthRange.hold(width);
 }
 
 PicturePtr FrameVarsModule::DrawFrame(const PicturePtr &P) const

@@ -1,15 +1,44 @@
 #include "wmengine/Placement.h"
 
+#include "platform/picture/Graphics.h"
 #include "platform/ui/TextNum.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace wm {
 
 namespace {
+
 constexpr int kMinTileStep = 4;
 constexpr int kPictureGap = 5;
+
+TextTiling textTiling(int stepX, int stepY)
+{
+    TextTiling t;
+    t.stepX = stepX;
+    t.stepY = stepY;
+    t.startX = whole(10 + t.stepX * 0.5);
+    t.startY = whole(t.stepY / 2.0);
+    return t;
+}
+
+// Copies of a tiling from first by step while inside a W x H picture.
+long long tileCount(QPoint first, QSize step, int W, int H)
+{
+    if (first.x() > W || first.y() > H)
+        return 0;
+    return (static_cast<long long>(W - first.x()) / step.width() + 1)
+        * (static_cast<long long>(H - first.y()) / step.height() + 1);
+}
+
+// A step a quarter wider, for a tiling of too many copies.
+int spread(int step)
+{
+    return static_cast<int>(std::min<long long>(step + step / 4 + 1, INT_MAX));
+}
+
 } // namespace
 
 double FitFactor(int scaleChoice)
@@ -60,7 +89,9 @@ int TileWidth(int measuredWidth, int firstWidth)
 
 int TileHeight(bool scaleFlag, double scale, int size)
 {
-    return scaleFlag ? whole(scale * size) : size;
+    // A size of 0 or below is drawn at the default size, so it tiles at that size.
+    const double drawn = DrawnTextSize(size);
+    return scaleFlag ? whole(scale * drawn) : whole(drawn);
 }
 
 std::optional<int> LineX(int code, int W, int w)
@@ -83,7 +114,7 @@ std::optional<int> Line1Y(int code, int H, int h1, bool shared, int w1Size, int 
     case 1:
         return shared ? whole(((H + 0.5 * h1) - w1Size) * 0.5) : whole((H + 0.5 * h1) * 0.5);
     default:
-        return shared ? whole(static_cast<double>(H - w2Size) - 0.03 * H)
+        return shared ? whole((static_cast<double>(H) - w2Size) - 0.03 * H)
                       : whole((static_cast<double>(H - 10) - 0.25 * h1) - 0.03 * H);
     }
 }
@@ -94,7 +125,7 @@ std::optional<int> Line2Y(int code, int H, int h2, bool shared, int w2Size)
         return std::nullopt;
     switch (code % 3) {
     case 0:
-        return shared ? whole(static_cast<double>(h2 + w2Size) + 0.03 * H)
+        return shared ? whole((static_cast<double>(h2) + w2Size) + 0.03 * H)
                       : whole((h2 - 0.25 * h2) + 0.03 * H);
     case 1:
         return shared ? whole(((H + 0.5 * h2) + w2Size) * 0.5) : whole((H + 0.5 * h2) * 0.5);
@@ -158,37 +189,45 @@ int EffectOffset(double textSize)
     return whole(std::floor(textSize / 30.0) + 2);
 }
 
-TextTiling TextTileSteps(int tileWidth, int tileHeight)
+TextTiling TextTileSteps(int tileWidth, int tileHeight, const QSizeF &drawnCopy)
 {
     const int tw = tileWidth == 0 ? 1 : tileWidth;
     const int th = tileHeight == 0 ? 1 : tileHeight;
-    TextTiling t;
-    t.stepX = std::max(kMinTileStep, whole(tw + tw * 0.1));
-    t.stepY = std::max(kMinTileStep, whole(th + th * 0.1));
-    t.startX = whole(10 + t.stepX * 0.5);
-    t.startY = whole(t.stepY / 2.0);
-    return t;
+    // Copies nearer than half their drawn size would only paint over each other,
+    // many times over for a tile size that does not match the drawn text: the
+    // steps are held to at least that, so no tiling costs much more than one of
+    // copies side by side.
+    const int leastX = std::max(kMinTileStep, whole(std::ceil(drawnCopy.width() / 2)));
+    const int leastY = std::max(kMinTileStep, whole(std::ceil(drawnCopy.height() / 2)));
+    return textTiling(std::max(leastX, whole(tw + tw * 0.1)), std::max(leastY, whole(th + th * 0.1)));
 }
 
-QList<QPoint> TextTilePositions(const TextTiling &t, int W, int H, int &endX, std::optional<int> &endY)
+QList<QPoint> TextTilePositions(const TextTiling &asked, int W, int H, int &endX, std::optional<int> &endY)
 {
+    TextTiling t = asked;
+    while (tileCount(QPoint(t.startX, t.startY), QSize(t.stepX, t.stepY), W, H) > kMaxTileCopies)
+        t = textTiling(spread(t.stepX), spread(t.stepY));
     QList<QPoint> out;
     long long x = t.startX;
     for (; x <= W; x += t.stepX) {
         long long y = t.startY;
         for (; y <= H; y += t.stepY)
             out.append(QPoint(static_cast<int>(x), static_cast<int>(y)));
-        endY = static_cast<int>(y);
+        endY = static_cast<int>(std::min<long long>(y, INT_MAX));
     }
-    endX = static_cast<int>(x);
+    endX = static_cast<int>(std::min<long long>(x, INT_MAX));
     return out;
 }
 
 QList<QPoint> PictureTilePositions(int W, int H, int w, int h)
 {
     QList<QPoint> out;
-    const int sx = std::max(1, w) + kPictureGap;
-    const int sy = std::max(1, h) + kPictureGap;
+    int sx = std::max(1, w) + kPictureGap;
+    int sy = std::max(1, h) + kPictureGap;
+    while (tileCount(QPoint(0, 0), QSize(sx, sy), W, H) > kMaxTileCopies) {
+        sx = spread(sx);
+        sy = spread(sy);
+    }
     for (long long x = 0; x <= W; x += sx)
         for (long long y = 0; y <= H; y += sy)
             out.append(QPoint(static_cast<int>(x), static_cast<int>(y)));

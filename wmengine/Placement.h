@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPoint>
 #include <QSize>
+#include <QSizeF>
 #include <optional>
 
 namespace wm {
@@ -24,7 +25,8 @@ double FitScale(double W, double H, double fitFactor, int firstWidth, int firstH
 // Line height: the first height when the scaled size is below it, else the scaled size.
 int LineHeight(int firstHeight, double scaledSize);
 
-// Tile width and height of a line.
+// Tile width and height of a line. A size of 0 or below tiles at the default
+// size it is drawn at.
 int TileWidth(int measuredWidth, int firstWidth);
 int TileHeight(bool scaleFlag, double scale, int size);
 
@@ -50,19 +52,27 @@ QSize ScaleImgSize(int w, int h, int size, int mode);
 // Distance of the shadow, bevel and emboss copies from the anchor.
 int EffectOffset(double textSize);
 
+// Most copies of one tiling (a text line or the watermark picture) in one
+// picture: a tiling that would need more is spread wider, its steps growing
+// alike, so that no design costs more to draw than about this many copies.
+inline constexpr long long kMaxTileCopies = 100'000;
+
 // Positions of a tiled line: X from 10 + half a step, Y from half a step, each
-// step a tile size plus a tenth, at least 4 pixels, within a W x H picture.
+// step a tile size plus a tenth, within a W x H picture. A step is at least 4
+// pixels and at least half the drawn copy (its width across, its height down).
 struct TextTiling {
     int stepX = 0, stepY = 0;
     int startX = 0, startY = 0;
 };
-TextTiling TextTileSteps(int tileWidth, int tileHeight);
-// The anchors of the copies, column by column. endX and endY receive the values
-// that ended the loops (endY stays unset when no column was drawn).
+TextTiling TextTileSteps(int tileWidth, int tileHeight, const QSizeF &drawnCopy = QSizeF());
+// The anchors of the copies, column by column (spread wider beyond
+// kMaxTileCopies copies). endX and endY receive the values that ended the loops
+// (endY stays unset when no column was drawn).
 QList<QPoint> TextTilePositions(const TextTiling &t, int W, int H, int &endX, std::optional<int> &endY);
 
 // Corners of the copies of a tiled w x h watermark picture, 5 pixels apart,
-// from the top-left corner while x <= W and y <= H.
+// from the top-left corner while x <= W and y <= H (spread wider beyond
+// kMaxTileCopies copies, as a text tiling is).
 QList<QPoint> PictureTilePositions(int W, int H, int w, int h);
 
 // Corner size of the tiled image frame for a fw x fh frame picture.

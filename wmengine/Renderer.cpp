@@ -7,6 +7,7 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/Placement.h"
 #include "wmengine/WaterVars.h"
@@ -124,7 +125,7 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
     // box centred on the anchor that holds all of its ink (effect copies, scale
     // and rotation included), and its height follows the size it is drawn at.
     L.width = centredWidth(drawnBounds(L.shape, d));
-    L.height = wm::LineHeight(L.firstHeight, S * TextPixelSize(d.size));
+    L.height = wm::LineHeight(L.firstHeight, S * DrawnTextSize(d.size));
     L.tileWidth = wm::TileWidth(L.width, L.firstWidth);
     L.tileHeight = wm::TileHeight(d.scaleFlag, S, d.size);
     return L;
@@ -134,7 +135,8 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
 void drawLineAt(
     Graphics &g, LineLayout &L, const LineDesign &d, bool lineOneEmbossGrey57, bool maskMode, int X, int Y)
 {
-    const int o = wm::EffectOffset(L.shape.TextSize);
+    // Real arithmetic: an anchor may lie anywhere in the whole numbers.
+    const double o = wm::EffectOffset(L.shape.TextSize);
     auto four = [&](const QColor &c) {
         L.shape.FillColor = c;
         g.DrawObject(L.shape, X + o, Y + o);
@@ -165,7 +167,7 @@ void drawLine(Graphics &g, LineLayout &L, const LineDesign &d, bool isLineOne, b
         drawLineAt(g, L, d, isLineOne, maskMode, anchorX, anchorY);
         return;
     }
-    const wm::TextTiling steps = wm::TextTileSteps(L.tileWidth, L.tileHeight);
+    const wm::TextTiling steps = wm::TextTileSteps(L.tileWidth, L.tileHeight, DrawnTextExtent(L.shape));
     int endX = anchorX;
     std::optional<int> endY;
     const QList<QPoint> at = wm::TextTilePositions(steps, W, H, endX, endY);
@@ -204,8 +206,7 @@ void drawWatermarkPicture(Graphics &g, const PicturePtr &pic, bool tiled, int x,
         g.DrawPicture(*pic, x, y);
         return;
     }
-    for (const QPoint &p : wm::PictureTilePositions(W, H, pic->Width(), pic->Height()))
-        g.DrawPicture(*pic, p.x(), p.y());
+    g.DrawPicture(*pic, wm::PictureTilePositions(W, H, pic->Width(), pic->Height()));
 }
 
 } // namespace
@@ -325,6 +326,9 @@ WatermarkRender RenderWatermark(
     // A copy of our own: the texts take the tags' values and the anchors move
     // for this render only.
     WaterVarsModule w = design;
+    // Values typed into the designer reach here unchecked: held to what can be
+    // drawn, as values read from a setup text are.
+    wm::HoldToRanges(w);
     try {
         if (!f.isNull()) {
             w.W1Text = Prefs.CreateNewDesc(f, w.W1Text);

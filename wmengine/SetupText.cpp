@@ -6,6 +6,7 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
@@ -23,7 +24,7 @@ using F = FrameVarsModule;
 
 // A property of the design as one element of the setup text.
 using Member = std::variant<QString W::*, int W::*, bool W::*, QColor W::*, QString F::*, int F::*,
-                            QColor F::*, bool PrefsModule::*, int PrefsModule::*>;
+                            QColor F::*, bool F::*, bool PrefsModule::*, int PrefsModule::*>;
 
 struct Element {
     const char *key;
@@ -122,6 +123,9 @@ const Element kFrameElements[] = {
 };
 const char kFramePrefix[] = "FM.";
 const char kFramePathKey[] = "Single_image_frame_path";
+// The image frame's resizing method, written after the path so that the elements
+// before it keep their places; a text without it leaves the method as it is.
+const Element kFrameScaleUpElement = {"single_image_scaleup", &F::single_image_scaleup};
 
 struct Encoder {
     const W &w;
@@ -133,25 +137,29 @@ struct Encoder {
     QString operator()(QString F::*m) const { return f.*m; }
     QString operator()(int F::*m) const { return Str(f.*m); }
     QString operator()(QColor F::*m) const { return w.wtrColorToString(f.*m); }
+    QString operator()(bool F::*m) const { return Prefs.BooltoString(f.*m); }
     QString operator()(bool PrefsModule::*m) const { return Prefs.BooltoString(Prefs.*m); }
     QString operator()(int PrefsModule::*m) const { return Str(Prefs.*m); }
 };
+
+// A number read from a setup text, held to its property's range when it has one.
+int held(const wm::IntRange *range, int number)
+{
+    return range ? range->hold(number) : number;
+}
 
 struct Decoder {
     W &w;
     F &f;
     const QString &value;
     void operator()(QString W::*m) const { w.*m = value; }
-    void operator()(int W::*m) const { w.*m = whole(Val(value)); }
+    void operator()(int W::*m) const { w.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(bool W::*m) const { w.*m = Prefs.StringtoBool(value); }
     void operator()(QColor W::*m) const { w.*m = w.wtrStringToColor(value); }
     void operator()(QString F::*m) const { f.*m = value; }
-    void operator()(int F::*m) const
-    {
-        const int number = whole(Val(value));
-        f.*m = (m == &F::Matte_width || m == &F::Frame_border_width) ? BoundedFrameWidth(number) : number;
-    }
+    void operator()(int F::*m) const { f.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(QColor F::*m) const { f.*m = w.wtrStringToColor(value); }
+    void operator()(bool F::*m) const { f.*m = Prefs.StringtoBool(value); }
     void operator()(bool PrefsModule::*m) const { Prefs.*m = Prefs.StringtoBool(value); }
     void operator()(int PrefsModule::*m) const { Prefs.*m = whole(Val(value)); }
 };
@@ -165,6 +173,8 @@ const QHash<QString, Member> &readableKeys()
             out.insert(QString::fromLatin1(e.key).toLower(), e.member);
         for (const Element &e : kFrameElements)
             out.insert((QString::fromLatin1(kFramePrefix) + QString::fromLatin1(e.key)).toLower(), e.member);
+        out.insert((QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFrameScaleUpElement.key)).toLower(),
+                   kFrameScaleUpElement.member);
         return out;
     }();
     return keys;
@@ -178,15 +188,12 @@ QString elementLine(const QString &key, const QString &value)
 // The picture of a file named by an absolute path, through the reader chain.
 // Null when the path is empty, not absolute, names no regular file, or cannot be
 // read. A FIFO or device is never opened: reading one could block for ever.
-PicturePtr pictureAt(const QString &path, FolderItem *file = nullptr)
+PicturePtr pictureAt(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
-    const FolderItem item(path);
-    if (!item.Exists() || !QFileInfo(path).isFile())
+    if (!FolderItem(path).Exists() || !QFileInfo(path).isFile())
         return nullptr;
-    if (file)
-        *file = item;
     return OpenPictureChain(path);
 }
 
@@ -214,10 +221,12 @@ QString FrameVarsModule::CreateSaveSettingXML() const
         for (const Element &e : kFrameElements)
             text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(e.key),
                                 std::visit(encode, e.member));
-        const QString path = (!Single_image_frame_path.isNull() && Single_image_frame_path.Exists())
-                                 ? Single_image_frame_path.AbsolutePath()
-                                 : QString();
+        // The path is written also when its file is missing or unreadable, so that
+        // a save never loses it (nothing is drawn for it meanwhile).
+        const QString path = Single_image_frame_path.AbsolutePath();
         text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey), path);
+        text += elementLine(QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFrameScaleUpElement.key),
+                            std::visit(encode, kFrameScaleUpElement.member));
         return text;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in CreateSaveSettingXML"));
@@ -237,9 +246,10 @@ void WaterVarsModule::CreateLoadSettingXML(const QString &name, const QString &v
             return;
         }
         if (key == (QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey)).toLower()) {
-            FolderItem file;
-            FrameVars.Single_image_frame = pictureAt(value, &file);
-            FrameVars.Single_image_frame_path = file;
+            // A frame picture that is missing or cannot be read keeps its path in
+            // the design and draws nothing.
+            FrameVars.Single_image_frame = pictureAt(value);
+            FrameVars.Single_image_frame_path = FolderItem(value);
             return;
         }
         const auto &keys = readableKeys();

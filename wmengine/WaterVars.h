@@ -111,7 +111,7 @@ struct WaterVarsModule {
     QStringList SavedSetupFileNames;
 
     // ===== Setup text (SetupText.cpp) =====
-    // The setup text of the current design: 84 elements, each followed by App().KCr.
+    // The setup text of the current design: 85 elements, each followed by App().KCr.
     QString CreateSaveSettingXML() const;
     // Applies one element (name compared without letter case) to the design.
     void CreateLoadSettingXML(const QString &name, const QString &value);
@@ -197,6 +197,11 @@ WatermarkRender RenderWatermark(
 // left its anchor (a line or the picture outside the grid, not at custom
 // coordinates), so that it must wait for the renders before it.
 bool RenderReadsCarriedPositions(const WaterVarsModule &design);
+
+// The pictures a design names but holds no picture for (their files are missing
+// or cannot be read), one line each ("Watermark picture: PATH"); nothing is drawn
+// for them while the design keeps their paths. Empty when there are none.
+QStringList UnreadablePictures(const WaterVarsModule &design, const FrameVarsModule &frame);
 
 // Sets the start-up defaults of the design (also reachable as
 // App().CreateLoadSettingXMLonOpen()). Reads App().XAvailable for the default

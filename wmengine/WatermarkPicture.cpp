@@ -4,6 +4,7 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/FrameVars.h"
 #include "wmengine/Placement.h"
 #include "wmengine/WaterVars.h"
 
@@ -56,4 +57,14 @@ PicturePtr WaterVarsModule::ScaleImg(const PicturePtr &pic, int size, int mode)
         ui::Ui().showMessage(QStringLiteral("Problems making image in ScaleImg"));
         return nullptr;
     }
+}
+
+QStringList UnreadablePictures(const WaterVarsModule &design, const FrameVarsModule &frame)
+{
+    QStringList out;
+    if (!design.WiPath.isEmpty() && !design.WIpicture)
+        out << QStringLiteral("Watermark picture: ") + design.WiPath;
+    if (!frame.Single_image_frame_path.isNull() && !frame.Single_image_frame)
+        out << QStringLiteral("Frame picture: ") + frame.Single_image_frame_path.AbsolutePath();
+    return out;
 }

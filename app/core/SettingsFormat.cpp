@@ -1,6 +1,7 @@
 #include "app/core/SettingsFormat.h"
 
-#include <QFile>
+#include "platform/ui/WholeFile.h"
+
 #include <QHash>
 #include <QList>
 #include <algorithm>
@@ -151,12 +152,10 @@ void ReadElements(QString text, const ElementHandler &handler)
 
 std::optional<QString> ReadSettingsFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    WholeFileRead read = ReadWholeRegularFile(path, kMaxSettingsFileBytes);
+    if (!read.ok())
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
-        return std::nullopt;
+    QByteArray &bytes = read.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     return QString::fromUtf8(bytes);

@@ -2,6 +2,7 @@
 
 #include "app/core/App.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/WaterVars.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,12 @@ QString DefaultWatermarkPath()
     return applicationFile(QStringLiteral("DefaultWatermark.txt"));
 }
 
+QString DefaultSetupPath()
+{
+    return applicationFile(QStringLiteral("watermark/")
+        + WaterVarsModule::SavedSetupFileName(QStringLiteral("DefaultWatermark")));
+}
+
 QString OptionsFilePath()
 {
     return applicationFile(QStringLiteral("brq_options"));
@@ -50,9 +57,14 @@ std::vector<OpenStep> OpenSteps()
         { QStringLiteral("default design"), [] { App().CreateLoadSettingXMLonOpen(); } },
         { QStringLiteral("default watermark file"),
             [] {
-                const QString path = DefaultWatermarkPath();
-                if (QFileInfo::exists(path))
-                    App().PrefsLoadAllXML1(path);
+                // Without the default file, the setup the designer's tips say to
+                // save as "DefaultWatermark" is read the same way.
+                for (const QString &path : { DefaultWatermarkPath(), DefaultSetupPath() }) {
+                    if (QFileInfo::exists(path)) {
+                        App().PrefsLoadAllXML1(path);
+                        return;
+                    }
+                }
             } },
         { QStringLiteral("quit after last window"), [] { SetAutoQuit(true); } },
         { QStringLiteral("options file"), [] { App().PREFprefsLoadAllXML1(); } },

@@ -1,7 +1,8 @@
 #pragma once
 // The application's open sequence, run once at start-up before the main window
 // opens: version string, platform values, the default watermark design, the
-// default watermark file and the options file of the application folder.
+// default watermark file (or, without it, the saved setup "DefaultWatermark")
+// and the options file of the application folder.
 
 #include <QString>
 #include <functional>
@@ -22,8 +23,10 @@ std::vector<OpenStep> OpenSteps();
 // and quitting after the last window is switched on. False after a failure.
 bool RunOpenSequence(const std::vector<OpenStep> &steps);
 
-// The application folder's "DefaultWatermark.txt" and "brq_options".
+// The application folder's "DefaultWatermark.txt", the saved setup
+// "DefaultWatermark" ("watermark/DefaultWatermark.brqss") and "brq_options".
 QString DefaultWatermarkPath();
+QString DefaultSetupPath();
 QString OptionsFilePath();
 
 // Quitting when the last window closes (App().AutoQuit and Qt's switch).

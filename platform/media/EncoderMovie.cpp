@@ -161,7 +161,7 @@ struct MovieEncoder::Impl {
     std::condition_variable progressCv;
     qint64 sharedVideoEnd = 0;
     bool soundFinal = false;
-    bool soundStop = false;
+    std::atomic<bool> soundStop{false}; // also read while sound is encoded: an abort stops it at the next codec frame
 
     qint64 videoEnd = 0;     // time units of the pictures sent so far
     qint64 audioSamples = 0; // samples sent so far
@@ -376,6 +376,8 @@ struct MovieEncoder::Impl {
         const bool smallLast = audio->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
         const int ch = opt.channels;
         while (audioSamples < target) {
+            if (soundStop)
+                return kUserCanceled;
             const qint64 left = target - audioSamples;
             if (left < frameSize && !last)
                 break;

@@ -226,10 +226,13 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
                 if (r == kNoErr && options.progress && !options.progress(double(i + 1) / double(plan.frames.size())))
                     r = kUserCanceled;
             }
-            if (r == kNoErr)
+            if (r == kNoErr) {
                 r = encoder.finish();
-            else
+            } else {
+                // The renderers stop taking frames while the encoder winds down.
+                pipeline.stop(r);
                 encoder.abort();
+            }
             pipeline.stop(r == kNoErr ? 1 : r); // wakes idle workers either way
             return r;
         },

@@ -12,6 +12,12 @@ namespace {
 constexpr double kDefaultPoints = 12.0;
 constexpr double kRadiansToDegrees = 180.0 / 3.14159265358979323846;
 
+int pixelSizeOf(double points)
+{
+    // Held before rounding: a size beyond the whole numbers must not wrap around.
+    return static_cast<int>(std::lround(std::max(1.0, DrawnTextSize(points))));
+}
+
 // A text shape as DrawObject lays it out: the font (its underline drawn apart,
 // so that it lies exactly where the bounds say), where the text starts (centred
 // on the point by its advance, baseline on the point), the underline, and the
@@ -46,13 +52,6 @@ constexpr double kInkSpread = 3.0;
 
 } // namespace
 
-int TextPixelSize(double points)
-{
-    if (!(points > 0) || !std::isfinite(points))
-        points = kDefaultPoints;
-    return std::clamp(static_cast<int>(std::lround(points)), 1, 20000);
-}
-
 QRectF StringShapeBounds(const StringShape &shape)
 {
     if (shape.Text.isEmpty())
@@ -78,12 +77,27 @@ QRectF StringShapeBounds(const StringShape &shape)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+double DrawnTextSize(double points)
+{
+    if (!(points > 0) || !std::isfinite(points))
+        return kDefaultPoints;
+    return std::min(points, double(kMaxTextPixels));
+}
+
+QSizeF DrawnTextExtent(const StringShape &shape)
+{
+    const QFont font
+        = MakeTextFont(shape.TextFont, shape.TextSize, shape.Bold, shape.Italic, shape.Underline);
+    const double scale = std::abs(shape.Scale);
+    return QSizeF(QFontMetricsF(font).horizontalAdvance(shape.Text) * scale, font.pixelSize() * scale);
+}
+
 QFont MakeTextFont(const QString &family, double points, bool bold, bool italic, bool underline)
 {
     QFont font;
     if (!family.isEmpty())
         font.setFamily(family);
-    font.setPixelSize(TextPixelSize(points));
+    font.setPixelSize(pixelSizeOf(points));
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -178,6 +192,13 @@ void Graphics::FillRect(int left, int top, int width, int height)
 void Graphics::DrawPicture(const Picture &pic, int x, int y)
 {
     painter_->drawImage(QPoint(x, y), sourceFor(pic));
+}
+
+void Graphics::DrawPicture(const Picture &pic, const QList<QPoint> &corners)
+{
+    const QImage src = sourceFor(pic);
+    for (const QPoint &corner : corners)
+        painter_->drawImage(corner, src);
 }
 
 void Graphics::DrawPicture(const Picture &pic, const QRect &dest, const QRect &src)

@@ -14,17 +14,20 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+#include <QPoint>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <memory>
+
+// The largest text drawn, in pixels (points at 72 dpi): larger sizes draw at it.
+inline constexpr int kMaxTextPixels = 20000;
 
 // The font for a text: family (empty: the default font), size in points at 72 dpi.
 QFont MakeTextFont(const QString &family, double points, bool bold = false, bool italic = false,
                    bool underline = false);
-
-// The pixel size a text size is drawn at.
-int TextPixelSize(double points);
 
 // A text as a shape. Drawn at a point, it is centred horizontally on the point with
 // its baseline on the point's y, scaled by Scale and turned by Rotation about the
@@ -61,6 +64,13 @@ struct RectShape {
     double BorderOpacity = 100;
 };
 
+// The size a text shape of `points` points is drawn at, in pixels: the default 12
+// for 0, less or no number, at most kMaxTextPixels.
+double DrawnTextSize(double points);
+// Width (advance) and height (its drawn size) of a text shape as drawn, its scale
+// applied, before it is turned.
+QSizeF DrawnTextExtent(const StringShape &shape);
+
 // The pixels of a picture ready to be composited: premultiplied ARGB with the
 // picture's mask and, when its Transparent flag is 1, its white key applied.
 QImage CompositeSource(const Picture &pic);
@@ -88,6 +98,8 @@ public:
     void FillRect(int left, int top, int width, int height);
     // A picture at its own size with its top-left corner at (x, y).
     void DrawPicture(const Picture &pic, int x, int y);
+    // The same at each corner; the picture is prepared for drawing once.
+    void DrawPicture(const Picture &pic, const QList<QPoint> &corners);
     // The part src of a picture stretched into dest. A source rectangle that
     // reaches past the picture is cut to the picture.
     void DrawPicture(const Picture &pic, const QRect &dest, const QRect &src);

@@ -1,4 +1,5 @@
 #include "platform/picture/PictureFiles.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +37,12 @@ QImage readWith(const QString &path, const QByteArray &format = QByteArray(), co
     return img;
 }
 
+// Every reader starts here: anything but a regular file (a FIFO would block the
+// reader for good, a device would feed it endlessly) is no picture.
 QByteArray formatOf(const QString &path)
 {
+    if (!IsRegularFile(path))
+        return QByteArray();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.canRead() ? reader.format().toLower() : QByteArray();
@@ -67,8 +72,8 @@ PicturePtr transformed(const PicturePtr &pic, int degrees)
 
 bool JpegHasEndMarker(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 4)
+    QFile f;
+    if (OpenRegularFile(f, path) != FileReadProblem::None || f.size() < 4)
         return false;
     // Some writers pad after the marker; look at the last few bytes.
     const qint64 tail = std::min<qint64>(f.size(), 64);

@@ -1,4 +1,5 @@
 #include "LibraryFile.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QFile>
 #include <cstring>
@@ -23,8 +24,9 @@ bool inside(quint64 offset, quint64 length, quint64 size)
 
 QString LibraryFileProblem(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: the loader would wait for good on a FIFO.
+    QFile file;
+    if (OpenRegularFile(file, path) != FileReadProblem::None)
         return QStringLiteral("the file cannot be read");
     const quint64 size = quint64(file.size());
     Ehdr header;

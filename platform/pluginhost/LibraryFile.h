@@ -9,7 +9,8 @@
 
 namespace pluginhost {
 
-// Why the library file cannot be loaded safely; empty when every loadable
+// Why the library file cannot be loaded safely ("the file cannot be read" for
+// anything but a readable regular file); empty when every loadable
 // segment lies inside the file. Files that are not ELF files of this platform's
 // class are left to the loader to refuse.
 QString LibraryFileProblem(const QString &path);

@@ -3,9 +3,11 @@
 
 #include "app/core/App.h"
 #include "app/core/Prefs.h"
+#include "app/core/SettingsFormat.h"
 #include "app/shell/OpenSequence.h"
 #include "app/shell/Startup.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/HostileFiles.h"
 #include "wmengine/WaterVars.h"
 
 #include <QFileOpenEvent>
@@ -35,6 +37,7 @@ const Options kDefaults { false, false, false, false, 600, 0, 300, 0, 4 };
 } // namespace
 
 Q_DECLARE_METATYPE(Options)
+Q_DECLARE_METATYPE(testtools::Hostile)
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -179,6 +182,66 @@ private slots:
         QCOMPARE((*ui)->messages, QStringList{"Error in PrefsLoadAllXML1"});
         QVERIFY(App().AutoQuit);
         QCOMPARE(Prefs.ImgQualPop, 2);
+    }
+
+    // The designer's tips say to save the design as "DefaultWatermark" to have it
+    // at start-up: that saved setup serves when there is no default file, and
+    // the default file wins when there is one.
+    void savedSetupDefaultWatermark_data()
+    {
+        QTest::addColumn<bool>("withDefaultFile");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("saved setup alone") << false << "from the setup";
+        QTest::newRow("default file wins") << true << "from the file";
+    }
+    void savedSetupDefaultWatermark()
+    {
+        QFETCH(bool, withDefaultFile);
+        QVERIFY(QDir(appFolder->path()).mkdir("watermark"));
+        write("watermark/DefaultWatermark.brqss",
+            "<W1Text>from the setup</W1Text>\r<W1Position>3</W1Position>\r<OrginalDPI>true</OrginalDPI>\r");
+        write("watermark/Other.brqss", "<W1Text>other</W1Text>\r");
+        if (withDefaultFile)
+            write("DefaultWatermark.txt", "<W1Text>from the file</W1Text>\r");
+        write("brq_options", "<WaterVars.OrginalDPI>false</WaterVars.OrginalDPI>\r");
+        QVERIFY(App().Event_Open());
+        QVERIFY((*ui)->messages.isEmpty());
+        QTEST(WaterVars.W1Text, "expected");
+        QCOMPARE(WaterVars.W1Position, withDefaultFile ? 4 : 3); // 4: the default design's
+        // Read where the default file is read: the options file still wins.
+        QVERIFY(!Prefs.OrginalDPI);
+        // Start-up only reads it: no setup counts as loaded.
+        QVERIFY(App().WMfilePath.isEmpty());
+    }
+
+    // A FIFO, a device, a folder or a file over the limit in place of a file read
+    // at start-up is refused as a file that cannot be read (one message, start-up
+    // goes on, the design keeps its defaults) instead of blocking or filling the
+    // memory.
+    void refusedStartupFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<testtools::Hostile>("kind");
+        for (const char *name : { "DefaultWatermark.txt", "watermark/DefaultWatermark.brqss", "brq_options" })
+            for (const testtools::HostileRow &row : testtools::kHostileRows)
+                QTest::addRow("%s, %s", name, row.name) << QString::fromLatin1(name) << row.kind;
+    }
+    void refusedStartupFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(testtools::Hostile, kind);
+        QVERIFY(QDir(appFolder->path()).mkdir("watermark"));
+        const QString path = appFolder->filePath(name);
+        QVERIFY(testtools::makeHostileEntry(kind, path,
+            "<W1Text>too much</W1Text>\r<WaterVars.BRQThumbsSize>120</WaterVars.BRQThumbsSize>\r",
+            settings::kMaxSettingsFileBytes));
+        testtools::FifoWatchdog watchdog(path);
+        QVERIFY(App().Event_Open());
+        QVERIFY2(!watchdog.blocked(), "start-up waited on a FIFO");
+        QCOMPARE((*ui)->messages, QStringList { "Error in PrefsLoadAllXML1" });
+        QVERIFY(App().AutoQuit);
+        QCOMPARE(WaterVars.W1Text, QString());
+        QCOMPARE(currentOptions(), kDefaults);
     }
 
     void failingStep_data()

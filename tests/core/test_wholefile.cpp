@@ -1,7 +1,9 @@
 // A file written through QSaveFile counts as saved only when all of it reached
-// the disk; otherwise the old file stays as it was.
+// the disk; otherwise the old file stays as it was. A file is read only when it
+// is a regular file within the reader's limit.
 #include "platform/ui/WholeFile.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +28,8 @@ class TestWholeFile : public QObject {
 private slots:
     void writes_data();
     void writes();
+    void reads_data();
+    void reads();
 };
 
 void TestWholeFile::writes_data()
@@ -62,6 +66,64 @@ void TestWholeFile::writes()
     QCOMPARE(saved, !diskFull);
     QCOMPARE(contents(path), diskFull ? QByteArray("old content\n") : bytes);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.txt" });
+}
+
+Q_DECLARE_METATYPE(FileReadProblem)
+
+void TestWholeFile::reads_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<FileReadProblem>("problem");
+    constexpr int limit = 1000;
+    QTest::newRow("regular") << "file" << 10 << FileReadProblem::None;
+    QTest::newRow("empty") << "file" << 0 << FileReadProblem::None;
+    QTest::newRow("exactly at the limit") << "file" << limit << FileReadProblem::None;
+    QTest::newRow("far over the limit") << "file" << 200000 << FileReadProblem::TooLarge;
+    QTest::newRow("symbolic link to a file") << "link" << 10 << FileReadProblem::None;
+    QTest::newRow("missing") << "missing" << 0 << FileReadProblem::Unreadable;
+    QTest::newRow("no permission") << "unreadable" << 10 << FileReadProblem::Unreadable;
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        QTest::newRow(row.name) << row.name << 0
+                                << (row.kind == testtools::Hostile::Oversize ? FileReadProblem::TooLarge
+                                                                             : FileReadProblem::NotRegularFile);
+}
+
+void TestWholeFile::reads()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, size);
+    QFETCH(FileReadProblem, problem);
+    constexpr qint64 limit = 1000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("input");
+    const QByteArray bytes(size, 'x');
+    if (kind == "file" || kind == "unreadable") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == size);
+        if (kind == "unreadable")
+            f.setPermissions(QFileDevice::WriteOwner);
+    } else if (kind == "link") {
+        QFile f(dir.filePath("target"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == size);
+        QVERIFY(QFile::link(f.fileName(), path));
+    }
+    if (kind == "unreadable" && QFile(path).open(QIODevice::ReadOnly))
+        QSKIP("running with rights that read any file");
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        if (kind == row.name)
+            QVERIFY(testtools::makeHostileEntry(row.kind, path, "content", limit));
+
+    testtools::FifoWatchdog watchdog(path);
+    const WholeFileRead read = ReadWholeRegularFile(path, limit);
+    QVERIFY2(!watchdog.blocked(), "the reader waited on a FIFO");
+    QCOMPARE(read.problem, problem);
+    QCOMPARE(read.bytes, read.ok() ? bytes : QByteArray());
+
+    QFile opened;
+    QCOMPARE(OpenRegularFile(opened, path) == FileReadProblem::NotRegularFile,
+        problem == FileReadProblem::NotRegularFile);
+    QCOMPARE(IsRegularFile(path), kind != "missing" && problem != FileReadProblem::NotRegularFile);
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)

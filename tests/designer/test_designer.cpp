@@ -214,6 +214,18 @@ private slots:
             FrameVars.Matte_color = QColor(70, 80, 90);
             FrameVars.single_image_scaleup = true;
         });
+        // Values the frame code draws but the sliders cannot show.
+        QTest::newRow("frame values beyond the sliders") << DesignChange([] {
+            WaterVars.ShowFrame = true;
+            FrameVars.Frame_border_width = 300;
+            FrameVars.Matte_width = 400;
+            FrameVars.Frame_transparency = 150;
+        });
+        QTest::newRow("widest frame, negative transparency") << DesignChange([] {
+            FrameVars.Frame_border_width = 2000;
+            FrameVars.Matte_width = 251;
+            FrameVars.Frame_transparency = -1;
+        });
     }
 
     void roundTrip()
@@ -221,12 +233,91 @@ private slots:
         QFETCH(DesignChange, change);
         change();
         const QStringList loaded = comparableSetupText();
+        // A picture path without a readable picture is reported once, at opening.
+        const int notes = UnreadablePictures(WaterVars, FrameVars).isEmpty() ? 0 : 1;
         watermark *w = watermark::instance();
         w->SaveButton1->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!watermark::existing());
         QCOMPARE(comparableSetupText(), loaded);
-        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|')));
+        QVERIFY2(scripted->messages.size() == notes, qPrintable(scripted->messages.join('|')));
+    }
+
+    // Opening the designer and closing it with Cancel leaves the whole design,
+    // the frame included, as it was: the opening preview writes nothing into it.
+    void openAndCancelLeaveTheDesign_data()
+    {
+        QTest::addColumn<DesignChange>("change");
+        QTest::newRow("start-up design") << DesignChange([] {});
+        QTest::newRow("frame beyond the sliders, shown") << DesignChange([] {
+            WaterVars.ShowFrame = true;
+            FrameVars.Frame_border_width = 300;
+            FrameVars.Matte_width = 400;
+            FrameVars.Frame_transparency = 150;
+        });
+        QTest::newRow("frame beyond the sliders, not shown") << DesignChange([] {
+            FrameVars.Frame_border_width = 1000;
+            FrameVars.Matte_width = 2000;
+            FrameVars.Frame_transparency = 101;
+        });
+        QTest::newRow("scaled image frame") << DesignChange([] {
+            WaterVars.ShowFrame = true;
+            FrameVars.Frame_Type = 1;
+            FrameVars.single_image_scaleup = true;
+            FrameVars.Single_image_frame = NewPicture(30, 30, Qt::green);
+            FrameVars.Single_image_frame_path = FolderItem(QFINDTESTDATA("test_designer.cpp"));
+        });
+    }
+    void openAndCancelLeaveTheDesign()
+    {
+        QFETCH(DesignChange, change);
+        change();
+        const QString before = WaterVars.CreateSaveSettingXML();
+        const FrameVarsModule frameBefore = FrameVars;
+        auto frameKept = [&] {
+            return FrameVars.Single_image_frame == frameBefore.Single_image_frame
+                && FrameVars.Single_image_frame_path.AbsolutePath()
+                == frameBefore.Single_image_frame_path.AbsolutePath();
+        };
+        watermark *w = watermark::instance();
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), before);
+        QVERIFY(frameKept());
+        // The labels show the design's values, also where the slider shows its end.
+        QCOMPARE(w->bWidthSliderText->text(), Str(frameBefore.Frame_border_width));
+        QCOMPARE(w->MatteWidthSliderText->text(), Str(frameBefore.Matte_width));
+        QCOMPARE(w->bTransSliderText->text(), Str(frameBefore.Frame_transparency));
+        w->updatecanvas();
+        w->CancelButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watermark::existing());
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), before);
+        QVERIFY(frameKept());
+        QVERIFY(scripted->messages.isEmpty());
+    }
+
+    // A value beyond its slider survives a Save until the user moves the slider.
+    void movedFrameSliderSavesItsValue()
+    {
+        FrameVars.Frame_border_width = 300;
+        FrameVars.Matte_width = 400;
+        FrameVars.Frame_transparency = 150;
+        watermark *w = watermark::instance();
+        QCOMPARE(w->bWidthSlider1->value(), 250);
+        w->MatteWidthSlider11->setValue(40);
+        QCOMPARE(w->MatteWidthSliderText->text(), QStringLiteral("40"));
+        w->bWidthSlider1->setValue(250); // where it stands already: not moved
+        w->SaveButton1->click();
+        QCOMPARE(FrameVars.Matte_width, 40);
+        QCOMPARE(FrameVars.Frame_border_width, 300);
+        QCOMPARE(FrameVars.Frame_transparency, 150);
+
+        w = watermark::instance();
+        w->bTransSlider->setValue(60);
+        w->bWidthSlider1->setValue(200);
+        w->SaveButton1->click();
+        QCOMPARE(FrameVars.Frame_transparency, 60);
+        QCOMPARE(FrameVars.Frame_border_width, 200);
+        QCOMPARE(FrameVars.Matte_width, 40);
     }
 
     void loadShowsOneEffectAndTheStoredRows()
@@ -327,9 +418,11 @@ private slots:
         w->MatteWidthSlider11->setValue(0);
         w->updatecanvas();
         QCOMPARE(w->TempPic->image.size(), QSize(310, 310));
-        // The frame values stay in the design after a preview, even without Save.
-        w->CancelButton1->click();
+        // The preview shows the frame values; the design takes them with Save only.
+        QCOMPARE(FrameVars.Frame_border_width, 2);
+        w->SaveButton1->click();
         QCOMPARE(FrameVars.Frame_border_width, 150);
+        QCOMPARE(FrameVars.Matte_width, 0);
         QVERIFY(WaterVars.ShowFrame);
     }
 
@@ -467,6 +560,9 @@ private slots:
                  static_cast<QLineEdit *>(w->CanvasX), static_cast<QLineEdit *>(w->RotationText),
                  static_cast<QLineEdit *>(w->TransField2) })
             check(f, f->fontMetrics().horizontalAdvance(QStringLiteral("-180")) + 8 <= f->width());
+        // Frame value labels show the design's value, up to the widest frame the frame code draws.
+        for (QLabel *l : { w->bWidthSliderText, w->MatteWidthSliderText, w->bTransSliderText })
+            check(l, l->fontMetrics().horizontalAdvance(Str(kMaxFrameWidth)) <= l->contentsRect().width());
         clipped.removeDuplicates();
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }

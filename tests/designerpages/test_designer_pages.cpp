@@ -13,8 +13,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <functional>
 
 using namespace pages;
+
+// A change made on the page "Frames".
+using FramesEdit = std::function<void(watermark *, ui::ScriptedUiServices &)>;
+Q_DECLARE_METATYPE(FramesEdit)
 
 class TestDesignerPages : public QObject {
     Q_OBJECT
@@ -210,7 +215,8 @@ private slots:
 
     // Choosing from the list: a picture switches to an image frame; a file
     // that cannot be read is reported and the frame and the list stay; "None"
-    // removes the picture and keeps the frame kind.
+    // removes the picture and keeps the frame kind. The window holds the
+    // choice until Save.
     void frameChoiceFromTheList()
     {
         QVERIFY(QDir().mkpath(frames()));
@@ -221,20 +227,20 @@ private slots:
         QVERIFY(w->FrameTypeRadio[0]->isChecked());
         w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("a.png"));
         QVERIFY(w->FrameTypeRadio[1]->isChecked());
-        const PicturePtr chosen = FrameVars.Single_image_frame;
+        const PicturePtr chosen = w->iFramePicture;
         QVERIFY(chosen);
-        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("a.png"));
+        QCOMPARE(w->iFramePicturePath.AbsolutePath(), frames("a.png"));
 
         w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("broken.png"));
         QCOMPARE(ui().messages.size(), 1);
         QVERIFY(ui().messages.first().contains("\"broken.png\""));
-        QCOMPARE(FrameVars.Single_image_frame, chosen);
-        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("a.png"));
+        QCOMPARE(w->iFramePicture, chosen);
+        QCOMPARE(w->iFramePicturePath.AbsolutePath(), frames("a.png"));
         QCOMPARE(w->SingleImagePopup->currentText(), QString("a.png"));
 
         w->SingleImagePopup->setCurrentIndex(0);
-        QVERIFY(!FrameVars.Single_image_frame);
-        QVERIFY(FrameVars.Single_image_frame_path.isNull());
+        QVERIFY(!w->iFramePicture);
+        QVERIFY(w->iFramePicturePath.isNull());
         QVERIFY(w->FrameTypeRadio[1]->isChecked());
     }
 
@@ -251,14 +257,14 @@ private slots:
         QCOMPARE(w->previewRenders, renders + 1);
         ui().openFileAnswers.enqueue(good);
         w->singleImageButton->click();
-        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), good);
+        QCOMPARE(w->iFramePicturePath.AbsolutePath(), good);
         QVERIFY(w->FrameTypeRadio[0]->isChecked());
-        const PicturePtr chosen = FrameVars.Single_image_frame;
+        const PicturePtr chosen = w->iFramePicture;
         ui().openFileAnswers.enqueue(bad);
         w->singleImageButton->click();
         QCOMPARE(ui().messages.size(), 1);
-        QCOMPARE(FrameVars.Single_image_frame, chosen);
-        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), good);
+        QCOMPARE(w->iFramePicture, chosen);
+        QCOMPARE(w->iFramePicturePath.AbsolutePath(), good);
     }
 
     void frameSwitchEnablesThePage()
@@ -280,8 +286,80 @@ private slots:
         w->singleImageScaleRadio1->setChecked(true);
         w->FrameTypeRadio[1]->setChecked(true);
         QCOMPARE(w->previewRenders, renders + 6);
-        QCOMPARE(FrameVars.Frame_border_width, 7); // the preview wrote it
         QCOMPARE(w->bWidthSliderText->text(), QString("7"));
+        QCOMPARE(FrameVars.Frame_border_width, 2); // the design takes it with Save
+        w->SaveButton1->click();
+        QCOMPARE(FrameVars.Frame_border_width, 7);
+        QVERIFY(WaterVars.ShowFrame);
+    }
+
+    // Whatever is changed on the page, Cancel leaves the design, the frame
+    // included, as it was when the window opened.
+    void framesPageCancelKeepsTheDesign_data()
+    {
+        QTest::addColumn<bool>("framesOn"); // the design shows a frame when the window opens
+        QTest::addColumn<FramesEdit>("edit");
+        QTest::newRow("show frames, width 40")
+            << false << FramesEdit([](watermark *w, ui::ScriptedUiServices &) {
+                   w->ShowFrameBox->setChecked(true);
+                   w->bWidthSlider1->setValue(40);
+               });
+        QTest::newRow("matte width") << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &) {
+            w->MatteWidthSlider11->setValue(90);
+        });
+        QTest::newRow("transparency")
+            << true
+            << FramesEdit([](watermark *w, ui::ScriptedUiServices &) { w->bTransSlider->setValue(70); });
+        QTest::newRow("frame colour") << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &ui) {
+            ui.colorAnswers.enqueue(QColor(1, 2, 3));
+            w->BorderColorButton->click();
+        });
+        QTest::newRow("matte colour") << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &ui) {
+            ui.colorAnswers.enqueue(QColor(4, 5, 6));
+            w->MatteColorButton1->click();
+        });
+        QTest::newRow("image frame") << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &) {
+            w->FrameTypeRadio[1]->setChecked(true);
+        });
+        QTest::newRow("scale frame") << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &) {
+            w->singleImageScaleRadio1->setChecked(true);
+        });
+        QTest::newRow("picture from the list")
+            << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &) {
+                   w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("a.png"));
+               });
+        QTest::newRow("picture from a dialog")
+            << true << FramesEdit([](watermark *w, ui::ScriptedUiServices &ui) {
+                   ui.openFileAnswers.enqueue(QDir(ui.applicationFolder()).filePath("frame images/a.png"));
+                   w->singleImageButton->click();
+               });
+    }
+    void framesPageCancelKeepsTheDesign()
+    {
+        QFETCH(bool, framesOn);
+        QFETCH(FramesEdit, edit);
+        WaterVars.ShowFrame = framesOn;
+        QVERIFY(QDir().mkpath(frames()));
+        writePicture(frames("a.png"), 30, 30, Qt::green);
+        WaterVars.nonvisual_created = WaterVars.nonvisual_modified = QStringLiteral("2020-01-01 00:00:00");
+        const QString before = WaterVars.CreateSaveSettingXML();
+        watermark *w = watermark::instance();
+        edit(w, ui());
+        w->CancelButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!watermark::existing());
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), before);
+        QVERIFY(!FrameVars.Single_image_frame);
+
+        // The same change saved does reach the design. (A save writes the
+        // rendered positions as well: compare with a save without the change.)
+        watermark::instance()->SaveButton1->click();
+        const QString savedAsItWas = WaterVars.CreateSaveSettingXML();
+        w = watermark::instance();
+        edit(w, ui());
+        w->SaveButton1->click();
+        QVERIFY(WaterVars.CreateSaveSettingXML() != savedAsItWas);
+        QVERIFY(ui().messages.isEmpty());
     }
 
     // A click on a frame swatch opens the same picker as its button; Cancel

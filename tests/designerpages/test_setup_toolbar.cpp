@@ -14,9 +14,14 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
+#include <functional>
 
 using namespace pages;
 using ui::PromptAnswer;
+
+// Makes a saved setup the one whose design the designer shows.
+using ShowSetup = std::function<void(watermark *)>;
+Q_DECLARE_METATYPE(ShowSetup)
 
 class TestSetupToolbar : public QObject {
     Q_OBJECT
@@ -47,6 +52,23 @@ class TestSetupToolbar : public QObject {
             dialog->EditField1->setText(name);
             dialog->PushButton1->click();
         });
+    }
+    // Clicks the toolbar's Save; true when it asked for a name (the name
+    // dialog is then closed without saving).
+    static bool saveAsks(watermark *w)
+    {
+        bool asked = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&asked] {
+            if (auto *dialog = qobject_cast<SavedSetupSave *>(QApplication::activeModalWidget())) {
+                asked = true;
+                dialog->PushButton2->click();
+            }
+        });
+        watch.start();
+        w->SaveBevelButton->click();
+        return asked;
     }
     static void selectSetup(watermark *w, const QString &name)
     {
@@ -116,25 +138,161 @@ private slots:
         QVERIFY(fileText("A.brqss").contains("<W1Text>changed</W1Text>"));
     }
 
-    // Load shows the setup; a later New does not change which setup Save
-    // writes over, and that Save asks nothing.
-    void saveWritesOverTheLoadedSetup()
+    // Save writes over the setup whose design the window shows: the one loaded
+    // or saved last in it, whichever way; "One", loaded before, stays as it was.
+    void saveWritesOverTheSetupShown_data()
     {
-        saveSetup("A", "a");
+        QTest::addColumn<ShowSetup>("show");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("toolbar load") << ShowSetup([](watermark *w) {
+            selectSetup(w, "B");
+            w->BevelButton4->click();
+        }) << "B";
+        QTest::newRow("manager load") << ShowSetup([](watermark *w) {
+            whenModal([](QWidget *modal) {
+                auto *manager = qobject_cast<SavedSetupWin *>(modal);
+                manager->SSLoadPop->setCurrentIndex(manager->SSLoadPop->findText("B"));
+                manager->SSLoadButton->click();
+            });
+            w->BevelButton5->click();
+        }) << "B";
+        QTest::newRow("new") << ShowSetup([](watermark *w) {
+            nameAndSave("C");
+            w->NewBevelbutton->click();
+        }) << "C";
+        QTest::newRow("manager add") << ShowSetup([](watermark *w) {
+            whenModal([](QWidget *modal) {
+                auto *manager = qobject_cast<SavedSetupWin *>(modal);
+                manager->SSAddText->setText("D");
+                manager->SSAddButton->click();
+            });
+            w->BevelButton5->click();
+        }) << "D";
+    }
+    void saveWritesOverTheSetupShown()
+    {
+        QFETCH(ShowSetup, show);
+        QFETCH(QString, shown);
+        saveSetup("One", "one");
+        saveSetup("B", "b");
+        const QString one = fileText("One.brqss");
+        watermark *w = watermark::instance();
+        selectSetup(w, "One");
+        w->BevelButton4->click();
+        show(w);
+        QCOMPARE(w->PathToWatermark.AbsolutePath(), setupFile(shown + ".brqss"));
+        w->WaterField->setText("edited");
+        QVERIFY(!saveAsks(w));
+        QVERIFY(ui().prompts.isEmpty());
+        QVERIFY(fileText(shown + ".brqss").contains("<W1Text>edited</W1Text>"));
+        QCOMPARE(fileText("One.brqss"), one);
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // Saved under a name asked for, the setup is the one the window shows; once
+    // it is deleted in the manager, Save asks for a name again.
+    void saveAsksOnceTheSetupShownIsGone()
+    {
+        watermark *w = watermark::instance();
+        w->WaterField->setText("first");
+        nameAndSave("E");
+        w->SaveBevelButton->click();
+        QVERIFY(fileText("E.brqss").contains("<W1Text>first</W1Text>"));
+        w->WaterField->setText("second");
+        QVERIFY(!saveAsks(w));
+        QVERIFY(fileText("E.brqss").contains("<W1Text>second</W1Text>"));
+
+        ui().promptAnswers.enqueue(PromptAnswer::Action);
+        whenModal([](QWidget *modal) {
+            auto *manager = qobject_cast<SavedSetupWin *>(modal);
+            manager->SSDeletePop->setCurrentIndex(manager->SSDeletePop->findText("E"));
+            manager->SSDeleteButton->click();
+            manager->PushButton1->click();
+        });
+        w->BevelButton5->click();
+        QVERIFY(!QFileInfo::exists(setupFile("E.brqss")));
+        QVERIFY(saveAsks(w));
+        QVERIFY(!QFileInfo::exists(setupFile("E.brqss")));
+    }
+
+    // Cancel puts back the design the window opened with, or the one it saved
+    // or loaded last; a New whose name dialog was cancelled saved nothing.
+    void cancelGoesBackToTheDesignLastSavedOrLoaded()
+    {
         saveSetup("B", "b");
         watermark *w = watermark::instance();
         selectSetup(w, "B");
         w->BevelButton4->click();
-        QCOMPARE(w->WaterField->text(), QString("b"));
-        QCOMPARE(w->PathToWatermark.AbsolutePath(), setupFile("B.brqss"));
-        nameAndSave("C");
+        const QString loaded = WaterVars.CreateSaveSettingXML();
+        w->ShowFrameBox->setChecked(true);
+        w->bWidthSlider1->setValue(40);
+        w->WaterField->setText("not saved");
+        whenModal([](QWidget *modal) { qobject_cast<SavedSetupSave *>(modal)->PushButton2->click(); });
         w->NewBevelbutton->click();
-        w->WaterField->setText("b again");
-        w->SaveBevelButton->click();
-        QVERIFY(ui().prompts.isEmpty());
-        QVERIFY(fileText("B.brqss").contains("<W1Text>b again</W1Text>"));
-        QVERIFY(fileText("C.brqss").contains("<W1Text>b</W1Text>"));
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), loaded);
+        w->CancelButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), loaded);
+        QVERIFY(!WaterVars.ShowFrame);
+
+        w = watermark::instance();
+        w->ShowFrameBox->setChecked(true);
+        w->bWidthSlider1->setValue(40);
+        nameAndSave("Framed");
+        w->NewBevelbutton->click();
+        const QString saved = WaterVars.CreateSaveSettingXML();
+        QVERIFY(WaterVars.ShowFrame);
+        QCOMPARE(FrameVars.Frame_border_width, 40);
+        w->bWidthSlider1->setValue(90);
+        w->CancelButton1->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), saved);
         QVERIFY(ui().messages.isEmpty());
+    }
+
+    // Pictures a design names but cannot be read are reported once when the
+    // designer opens the design or loads it, not at each preview; the paths
+    // stay in the design and in what Save writes.
+    void unreadablePicturesReportedOnceWhenOpenedOrLoaded()
+    {
+        const QString gone = inApp("gone logo.png");
+        const QString frame = inApp("gone frame.png");
+        const QString pictures = "<WiPath>" + gone + "</WiPath>\r<FM.Single_image_frame_path>" + frame
+            + "</FM.Single_image_frame_path>\r";
+        WaterVars.LoadFromStringXML(pictures);
+        QVERIFY(ui().messages.isEmpty());
+        watermark *w = watermark::instance();
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages[0].contains("Watermark picture: " + gone));
+        QVERIFY(ui().messages[0].contains("Frame picture: " + frame));
+        w->ImgPosPop->setCurrentIndex(5); // previews say nothing
+        w->ShowFrameBox->setChecked(true);
+        QCOMPARE(ui().messages.size(), 1);
+        w->SaveButton1->click();
+        QCOMPARE(WaterVars.WiPath, gone);
+        const QString saved = WaterVars.CreateSaveSettingXML();
+        QVERIFY(saved.contains("<WiPath>" + gone + "</WiPath>"));
+        QVERIFY(saved.contains("<FM.Single_image_frame_path>" + frame + "</FM.Single_image_frame_path>"));
+        closeDesigner();
+
+        // Loading a saved setup with such a picture says so once; one without
+        // says nothing.
+        startUpDesign();
+        ui().messages.clear();
+        WaterVars.LoadFromStringXML(pictures);
+        saveSetup("Gone", "g");
+        startUpDesign();
+        saveSetup("Plain", "p");
+        w = watermark::instance();
+        QVERIFY(ui().messages.isEmpty());
+        selectSetup(w, "Plain");
+        w->BevelButton4->click();
+        QVERIFY(ui().messages.isEmpty());
+        selectSetup(w, "Gone");
+        w->BevelButton4->click();
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages[0].contains("Frame picture: " + frame));
+        QCOMPARE(w->wiPathText->text(), gone);
     }
 
     // A setup gone from the folder: Load says so and leaves the path of the
@@ -191,7 +349,7 @@ private slots:
         QVERIFY(ui().messages.isEmpty());
     }
 
-    // A design with a picture, bands and an image frame, saved as a setup,
+    // A design with a picture, bands and a scaled image frame, saved as a setup,
     // comes back from the file to the same preview after the design was
     // reset to its start-up values.
     void designRoundTrip()
@@ -217,6 +375,7 @@ private slots:
         w->BorderLeftHeighttext->setText("6");
         w->ShowFrameBox->setChecked(true);
         w->SingleImagePopup->setCurrentIndex(w->SingleImagePopup->findText("wood.png"));
+        w->singleImageScaleRadio1->setChecked(true);
         w->bWidthSlider1->setValue(12);
         w->MatteWidthSlider11->setValue(6);
         ui().colorAnswers.enqueue(QColor(250, 240, 200));
@@ -236,6 +395,7 @@ private slots:
         QVERIFY(ui().messages.isEmpty());
         QVERIFY(w->TempPic->image == designed);
         QVERIFY(w->FrameTypeRadio[1]->isChecked());
+        QVERIFY(w->singleImageScaleRadio1->isChecked());
         QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), inApp("frame images/wood.png"));
         QCOMPARE(w->wiPathText->text(), logo);
     }

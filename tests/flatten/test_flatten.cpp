@@ -326,6 +326,33 @@ private slots:
         QCOMPARE(heard.last().first, qint64(2400));
     }
 
+    // The caller stops the flatten (a window closed): it stops at the frame it
+    // was told, leaves no file, and an existing destination is kept.
+    void stoppedByTheCaller()
+    {
+        const QString tone = dir.filePath("long.wav");
+        QVERIFY(testtools::run("sox", {"-n", "-r", "48000", "-c", "2", tone, "synth", "20", "sine", "440"}).ok());
+        auto movie = BuildSlideshow({picture("c1.jpg", Qt::red), picture("c2.jpg", Qt::green),
+                                     picture("c3.jpg", Qt::blue)},
+                                    64, 48, 3000, 600, "dslv", {{tone, 0.0, 17.0, 0.0}});
+        QTemporaryDir outDir;
+        const QString dest = outDir.filePath("keep.mov");
+        {
+            QFile f(dest);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old movie");
+        }
+        int asked = 0;
+        media::RenderOptions options;
+        options.progress = [&](double) { return ++asked < 3; };
+        QCOMPARE(media::FlattenMovie(*movie, dest, options), int(media::kUserCanceled));
+        QCOMPARE(asked, 3);
+        QFile f(dest);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old movie"));
+        QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.mov"});
+    }
+
     // Through the kit's SaveKit with Flatten: a plain still of 3 s gives six samples.
     void saveKitFlatten()
     {

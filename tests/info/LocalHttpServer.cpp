@@ -1,6 +1,7 @@
 #include "LocalHttpServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -47,6 +48,7 @@ QUrl LocalHttpServer::base() const
 void LocalHttpServer::accept()
 {
     while (QTcpSocket *socket = server.nextPendingConnection()) {
+        ++connections;
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -84,9 +86,22 @@ void LocalHttpServer::readFrom(QTcpSocket *socket)
 
 void LocalHttpServer::answer(QTcpSocket *socket)
 {
+    if (silent)
+        return;
+    if (redirectTo.isValid()) {
+        socket->write("HTTP/1.1 302 Found\r\nLocation: " + redirectTo.toEncoded()
+            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status)
         + " Answer\r\nContent-Type: text/plain\r\n"
           "Connection: close\r\n";
+    if (trickleMs > 0) {
+        socket->write(head + "\r\n");
+        startTrickle(socket);
+        return;
+    }
     if (endless) {
         socket->write(head + "\r\n");
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feedEndless(socket); });
@@ -109,6 +124,14 @@ void LocalHttpServer::feedEndless(QTcpSocket *socket)
         socket->write(chunk);
         endlessBytesSent += chunk.size();
     }
+}
+
+void LocalHttpServer::startTrickle(QTcpSocket *socket)
+{
+    // The timer belongs to the socket, so it ends when the client goes away.
+    auto *timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+    timer->start(trickleMs);
 }
 
 quint16 ClosedPort()

@@ -1,6 +1,7 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 for the tests: records every request and answers
-// with the status and body the test chose, or with a body that never ends.
+// with the status and body the test chose, a body that never ends, a body that
+// trickles in byte by byte, a redirect, or nothing at all.
 
 #include <QByteArray>
 #include <QList>
@@ -35,8 +36,11 @@ public:
     bool endless = false; // send body bytes until the client goes away
     qint64 announcedLength = -1; // >= 0: the Content-Length sent in place of the body's own
     bool silent = false; // read the request and never answer
+    int trickleMs = 0; // > 0: send the head, then one body byte this often, without end
+    QUrl redirectTo; // valid: answer 302 with this Location
 
     QList<RecordedRequest> requests;
+    int connections = 0;
     qint64 endlessBytesSent = 0;
 
 private:
@@ -44,6 +48,7 @@ private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket);
     void feedEndless(QTcpSocket *socket);
+    void startTrickle(QTcpSocket *socket);
 
     QTcpServer server;
     QMap<QTcpSocket *, QByteArray> pending;

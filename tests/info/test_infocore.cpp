@@ -1,19 +1,24 @@
 // The widget-free parts of the information windows: version order, the update
-// reply's tags and verdict, form encoding, web addresses, the server settings file,
+// reply's tags and verdict, the change notes shown, form encoding, web addresses, the
+// server settings file,
 // the "AutoUpdate" file, the About window's place and the help topics.
 
+#include "app/core/SettingsFormat.h"
 #include "info/AboutPlacement.h"
 #include "info/AutoUpdateFile.h"
 #include "info/FeedbackForm.h"
 #include "info/FormData.h"
 #include "info/HelpTopics.h"
+#include "info/ReplyDisplay.h"
 #include "info/ServerSettings.h"
 #include "info/UpdateQuery.h"
 #include "info/Version.h"
 #include "info/WebLinks.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,12 +38,30 @@ private slots:
     void webAddresses();
     void serverSettings_data();
     void serverSettings();
+    void refusedServerSettings_data();
+    void refusedServerSettings();
     void autoUpdateFile();
     void aboutPlacement_data();
     void aboutPlacement();
     void helpTopics();
     void feedbackFields();
+    void notesShownAsSent_data();
+    void notesShownAsSent();
+    void notesHeldToReadableAmount_data();
+    void notesHeldToReadableAmount();
+    void versionShown();
 };
+
+namespace {
+
+// The paragraphs a text box makes of a text.
+QStringList paragraphs(const QString &text)
+{
+    static const QRegularExpression end(QStringLiteral("\\r\\n|[\\n\\r\u2029\uFDD0\uFDD1]"));
+    return text.split(end);
+}
+
+} // namespace
 
 void TestInfoCore::versionOrder_data()
 {
@@ -126,6 +149,9 @@ void TestInfoCore::stripTags_data()
     QTest::newRow("version not found inside beta version") << "<beta version>2.0</beta version>"
                                                            << "version"
                                                            << "";
+    QTest::newRow("among stray angle brackets") << "<<<osx> a <<b</osX</Osx>"
+                                                << "OSX"
+                                                << "a <<b</osX";
 }
 
 void TestInfoCore::stripTags()
@@ -256,6 +282,31 @@ void TestInfoCore::serverSettings()
     QVERIFY(!ReadServerSettings(folder.filePath("nowhere")));
 }
 
+Q_DECLARE_METATYPE(testtools::Hostile)
+
+void TestInfoCore::refusedServerSettings_data()
+{
+    QTest::addColumn<testtools::Hostile>("kind");
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        QTest::newRow(row.name) << row.kind;
+}
+
+// A FIFO, a device, a folder or a file over the limit as the server settings
+// file counts as missing settings, without blocking or filling the memory.
+void TestInfoCore::refusedServerSettings()
+{
+    QFETCH(testtools::Hostile, kind);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("support"));
+    const QString path = folder.filePath("support/server");
+    QVERIFY(testtools::makeHostileEntry(
+        kind, path, "<ServerBase>https://srv.example</ServerBase>\r", settings::kMaxSettingsFileBytes));
+    testtools::FifoWatchdog watchdog(path);
+    const std::optional<ServerSettings> s = ReadServerSettings(folder.path());
+    QVERIFY2(!watchdog.blocked(), "the reader waited on a FIFO");
+    QVERIFY(!s);
+}
+
 void TestInfoCore::autoUpdateFile()
 {
     QTemporaryDir folder;
@@ -323,6 +374,82 @@ void TestInfoCore::feedbackFields()
     QCOMPARE(SupportType(2), QStringLiteral("Comment"));
     QCOMPARE(SupportType(3), QStringLiteral("Other"));
     QCOMPARE(SupportType(-1), QStringLiteral("Other"));
+}
+
+void TestInfoCore::notesShownAsSent_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("lines ended in three ways")
+        << QStringLiteral("Faster previews\r\n- sound fixed\r- \u00e9t\u00e9 \U0001F600\n\n  indented\n");
+    QTest::newRow("a line of the longest length") << QString(kNotesLineChars, u'x');
+    QTest::newRow("as many lines as are shown") << QStringLiteral("line\n").repeated(kNotesShownLines);
+    QString full;
+    while (full.size() + 100 <= kNotesShownChars)
+        full += QString(99, u'y') + u'\n';
+    QTest::newRow("as many characters as are shown") << full;
+}
+
+void TestInfoCore::notesShownAsSent()
+{
+    QFETCH(QString, notes);
+    QCOMPARE(ReadableNotes(notes), notes);
+}
+
+void TestInfoCore::notesHeldToReadableAmount_data()
+{
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<bool>("cut");
+    const QString words = QStringLiteral("Faster previews and a steadier sound track ");
+    QTest::newRow("one line of 900,000 characters") << words.repeated(900000 / words.size()) << true;
+    QTest::newRow("one line without blanks") << QString(900000, u'z') << true;
+    QTest::newRow("a line just too long") << words.repeated(1 + kNotesLineChars / words.size()) << false;
+    QTest::newRow("a character pair at the break")
+        << QString(kNotesLineChars - 1, u'a') + QStringLiteral("\U0001F600") + QString(10, u'b') << false;
+    QTest::newRow("a million line ends") << QString(1000000, u'\n') << true;
+    QTest::newRow("a million carriage returns") << QString(1000000, u'\r') << true;
+    QTest::newRow("a million paragraph separators") << QString(1000000, QChar::ParagraphSeparator) << true;
+    QTest::newRow("long lines after many short ones")
+        << QStringLiteral("- fix\n").repeated(500) + words.repeated(20000) << true;
+}
+
+void TestInfoCore::notesHeldToReadableAmount()
+{
+    QFETCH(QString, notes);
+    QFETCH(bool, cut);
+    const QString shown = ReadableNotes(notes);
+    QVERIFY(shown.size() <= kNotesShownChars + kNotesLineChars + 2);
+    const QStringList lines = paragraphs(shown);
+    QVERIFY(lines.size() <= kNotesShownLines + 1);
+    for (const QString &line : lines) {
+        QVERIFY(line.size() <= kNotesLineChars);
+        QVERIFY(line.isEmpty() || !line.back().isHighSurrogate());
+    }
+    QCOMPARE(lines.back() == kNotesCutMarker, cut);
+    // Only line breaks were added: what is shown is the start of the notes.
+    QString body = shown;
+    if (cut)
+        body.chop(kNotesCutMarker.size());
+    body.remove(u'\n');
+    const QString sent = QString(notes).remove(u'\n');
+    QVERIFY(sent.startsWith(body));
+    if (!cut)
+        QCOMPARE(body, sent);
+    // A line with blanks is broken after one, so that words stay whole.
+    if (notes.contains(u' ') && !notes.contains(u'\n'))
+        for (qsizetype i = 0; i + 1 < lines.size() - (cut ? 1 : 0); ++i)
+            QVERIFY(lines[i].endsWith(u' '));
+}
+
+void TestInfoCore::versionShown()
+{
+    QCOMPARE(ReadableVersion(QStringLiteral("1.2.10 beta 3")), QStringLiteral("1.2.10 beta 3"));
+    const QString longest(kVersionShownChars, u'9');
+    QCOMPARE(ReadableVersion(longest), longest);
+    QCOMPARE(ReadableVersion(longest + u'9'), longest + kNotesCutMarker);
+    // A character pair at the cut stays whole.
+    const QString pair = QString(kVersionShownChars - 1, u'1') + QStringLiteral("\U0001F600");
+    QCOMPARE(ReadableVersion(pair + u'2'), pair.left(kVersionShownChars - 1) + kNotesCutMarker);
 }
 
 QTEST_GUILESS_MAIN(TestInfoCore)

@@ -1,11 +1,12 @@
 // The update query and the feedback submission against a real HTTP server on
 // 127.0.0.1: the exact fields sent, the replies, error statuses, a refused
-// connection and a reply that never ends.
+// connection, a reply that never ends and servers too slow to wait for.
 
 #include "LocalHttpServer.h"
 #include "app/core/App.h"
 #include "app/shell/MenuHandlers.h"
 #include "info/FeedbackWin.h"
+#include "info/ReplyDisplay.h"
 #include "info/UpdateProjectWin.h"
 #include "info/UpdateQuery.h"
 #include "info/WebLinks.h"
@@ -25,6 +26,8 @@ using namespace info;
 namespace {
 
 const QString kKey = QStringLiteral("TestKey0123456789");
+// A short limit on the whole request in place of the program's 30 seconds.
+constexpr std::chrono::milliseconds kTestTimeLimit(1000);
 
 void flushDeletes()
 {
@@ -38,6 +41,7 @@ class TestInfoNet : public QObject {
 
     std::unique_ptr<ui::ScopedScriptedUi> ui;
     std::unique_ptr<LocalHttpServer> server;
+    std::unique_ptr<LocalHttpServer> secondServer;
 
     void writeServerSettings(const QUrl &base)
     {
@@ -56,6 +60,25 @@ class TestInfoNet : public QObject {
         shell::HelpCheckforupdates_Action();
         [&] { QTRY_VERIFY_WITH_TIMEOUT((*ui)->messages.size() > before, 10000); }();
         return UpdateProjectWin::instance();
+    }
+    // Makes the server too slow to wait for; false when the mode is not a slow one.
+    bool makeSlow(const QString &mode)
+    {
+        if (mode == "trickle") {
+            server->trickleMs = 100; // long before the limit, and on without end
+        } else if (mode == "silent") {
+            server->silent = true;
+        } else if (mode == "redirect to a silent https server") {
+            secondServer = std::make_unique<LocalHttpServer>();
+            secondServer->silent = true; // takes the connection, never completes the handshake
+            QUrl https = secondServer->base();
+            https.setScheme(QStringLiteral("https"));
+            https.setPath(QStringLiteral("/moved"));
+            server->redirectTo = https;
+        } else {
+            return false;
+        }
+        return true;
     }
     FeedbackWin *filledFeedback()
     {
@@ -83,6 +106,7 @@ private slots:
             w->close();
         flushDeletes();
         server.reset();
+        secondServer.reset();
         ui.reset();
     }
 
@@ -180,6 +204,32 @@ private slots:
         QCOMPARE((*ui)->messages, QStringList { kNoBrowser });
     }
 
+    void longValuesShownInPart_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray longLine(900000, 'z'); // under the size a reply may have
+        QTest::newRow("notes of one long line")
+            << "<version>1.3.0</version><changes>" + longLine + "</changes>";
+        QTest::newRow("a long version")
+            << "<version>1.3.0</version><beta version>" + longLine + "</beta version>";
+    }
+    void longValuesShownInPart()
+    {
+        QFETCH(QByteArray, reply);
+        server->replyBody = reply + "<beta changes>Beta: faster\n- sound fixed</beta changes>";
+        UpdateProjectWin *w = checkForUpdates();
+        QCOMPARE((*ui)->messages.value(0), QStringLiteral("A new released version is available"));
+        QVERIFY(w->ChangeField->toPlainText().size() <= kNotesShownChars + kNotesLineChars + 2);
+        QVERIFY(w->bVersionText->text().size() <= kVersionShownChars + 1);
+        QCOMPARE(w->VersionText->text(), QStringLiteral("1.3.0"));
+        QCOMPARE(w->bChangeField->toPlainText(), QStringLiteral("Beta: faster\n- sound fixed"));
+        // The values themselves are kept whole.
+        QCOMPARE(qMax(w->offer.ChangesData.size(), w->offer.bVersionData.size()), 900000);
+        const bool longNotes = w->offer.ChangesData.size() == 900000;
+        QVERIFY(
+            (longNotes ? w->ChangeField->toPlainText() : w->bVersionText->text()).endsWith(kNotesCutMarker));
+    }
+
     void updateFailures_data()
     {
         QTest::addColumn<QString>("mode");
@@ -189,6 +239,9 @@ private slots:
         QTest::newRow("refused") << "refused" << kNoConnection;
         QTest::newRow("endless body") << "endless" << kReplyTooLarge;
         QTest::newRow("announced 4 GB") << "huge" << kReplyTooLarge;
+        QTest::newRow("one byte at a time") << "trickle" << kNoConnection;
+        QTest::newRow("never answers") << "silent" << kNoConnection;
+        QTest::newRow("redirect") << "redirect to a silent https server" << kNoConnection;
     }
     void updateFailures()
     {
@@ -201,6 +254,8 @@ private slots:
             server->endless = true;
         else if (mode == "huge")
             server->announcedLength = 4LL << 30;
+        else if (makeSlow(mode))
+            UpdateProjectWin::instance()->TCPSocket1->setTimeLimit(kTestTimeLimit);
         else
             server->status = mode.toInt();
         QPointer<UpdateProjectWin> w = checkForUpdates();
@@ -210,6 +265,8 @@ private slots:
         QVERIFY(!w->DownloadButton->isEnabled());
         if (mode == "endless")
             QVERIFY(server->endlessBytesSent < 64LL * 1024 * 1024);
+        if (secondServer)
+            QCOMPARE(secondServer->connections, 1); // the redirect was followed
     }
 
     void missingServerSettings()
@@ -277,16 +334,20 @@ private slots:
         QTest::newRow("404") << "404" << FeedbackServerErrorMessage(404);
         QTest::newRow("500") << "500" << FeedbackServerErrorMessage(500);
         QTest::newRow("refused") << "refused" << kFeedbackNoConnection;
+        QTest::newRow("one byte at a time") << "trickle" << kFeedbackNoConnection;
+        QTest::newRow("redirect") << "redirect to a silent https server" << kFeedbackNoConnection;
     }
     void feedbackFailuresKeepTheForm()
     {
         QFETCH(QString, mode);
         QFETCH(QString, message);
+        QPointer<FeedbackWin> w = filledFeedback();
         if (mode == "refused")
             writeServerSettings(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(ClosedPort())));
+        else if (makeSlow(mode))
+            w->HTTPSocket1->setTimeLimit(kTestTimeLimit);
         else
             server->status = mode.toInt();
-        QPointer<FeedbackWin> w = filledFeedback();
         w->PushButton2->click();
         QTRY_COMPARE_WITH_TIMEOUT((*ui)->messages, QStringList { message }, 10000);
         flushDeletes();

@@ -2,6 +2,7 @@
 // user may hand it, and writing it safely.
 
 #include "slideshow/MovieSettingsFile.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,8 @@ private slots:
     void writeReplacesThroughRename();
     void writeFailsWithoutHarm();
     void readMissing();
+    void readRefused_data();
+    void readRefused();
     void rowsTheFileCannotHold_data();
     void rowsTheFileCannotHold();
 };
@@ -167,6 +170,30 @@ void TestMovieSettings::readMissing()
     QTemporaryDir dir;
     QVERIFY(!moviesettings::ReadFile(dir.filePath("none.txt")));
     QVERIFY(!moviesettings::ReadFile(dir.path()));
+}
+
+Q_DECLARE_METATYPE(testtools::Hostile)
+
+void TestMovieSettings::readRefused_data()
+{
+    QTest::addColumn<testtools::Hostile>("kind");
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        QTest::newRow(row.name) << row.kind;
+}
+
+// A FIFO, a device, a folder or a file over the limit is a file that cannot be
+// read, without waiting on the FIFO or filling the memory.
+void TestMovieSettings::readRefused()
+{
+    QFETCH(testtools::Hostile, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MyMovie_settings.txt");
+    const QString text = moviesettings::BuildText({ Row { "/p/a.jpg", { "one" } } }, {});
+    QVERIFY(testtools::makeHostileEntry(kind, path, text.toUtf8(), moviesettings::kMaxFileBytes));
+    testtools::FifoWatchdog watchdog(path);
+    const std::optional<QString> read = moviesettings::ReadFile(path);
+    QVERIFY2(!watchdog.blocked(), "the reader waited on a FIFO");
+    QVERIFY(!read);
 }
 
 QTEST_GUILESS_MAIN(TestMovieSettings)

@@ -2,6 +2,7 @@
 // a missing or broken plug-in is reported by name and nothing crashes.
 
 #include "platform/pluginhost/EffectKits.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QtTest>
 
@@ -42,6 +43,11 @@ private slots:
         // 20000 bytes end inside the code segment (it starts at 12 KB and is larger).
         QTest::newRow("cut inside its code") << QStringLiteral("cut:20000") << "libeffectmovie.so"
                                              << "cut short";
+        // No regular file: refused before the loader could wait on it for good.
+        for (const testtools::HostileRow &row : testtools::kHostileRows)
+            if (row.kind != testtools::Hostile::Oversize)
+                QTest::newRow(row.name) << QStringLiteral("hostile:") + row.name << "libeffectmovie.so"
+                                        << "the file cannot be read";
         QTest::newRow("no entry point") << bad + "/badplugin_noentry" << "libeffectmovie.so" << "PluginMain";
         QTest::newRow("missing member") << bad + "/badplugin_missingmember"
                                         << "QTEffectKit.AddString(id as string, value as string)" << "does not offer";
@@ -73,9 +79,17 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QCOMPARE(f.write(whole.left(keep)), keep);
         }
+        for (const testtools::HostileRow &row : testtools::kHostileRows) {
+            if (folder == QStringLiteral("hostile:") + row.name) {
+                folder = temp.path();
+                QVERIFY(testtools::makeHostileEntry(row.kind, folder + QStringLiteral("/libeffectmovie.so")));
+            }
+        }
+        testtools::FifoWatchdog watchdog(folder + QStringLiteral("/libeffectmovie.so"));
         Host host;
         EffectMovieBindings bindings;
         const BindResult r = bindEffectMovie(host, folder, bindings);
+        QVERIFY2(!watchdog.blocked(), "the loader waited on a FIFO");
         QVERIFY(!r.ok);
         QVERIFY(!bindings.bound);
         QVERIFY(!bindings[EffectMember::EffectInit]);

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/MainWin2.h"
 #include "slideshow/Mp4ExportRun.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestTools.h"
 
 #include <QApplication>
@@ -193,6 +194,12 @@ private slots:
                                             << "Error on converting movie: -128\n(cancelled)";
         QTest::newRow("settings file over 1 MB") << "huge"
                                                  << "error in exporttoP4";
+        // No regular file: refused as a file that cannot be read, without waiting
+        // on a FIFO or reading a device.
+        for (const testtools::HostileRow &row : testtools::kHostileRows)
+            if (row.kind != testtools::Hostile::Oversize)
+                QTest::addRow("settings file: %s", row.name) << QStringLiteral("hostile:") + row.name
+                                                              << "error in exporttoP4";
         QTest::newRow("bad settings file")
             << "settings"
             << "Error on converting movie: -50\n(video settings: line 1: unknown codec)";
@@ -212,6 +219,12 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
             f.close();
             (*ui)->appFolder = otherApp.path();
+        } else if (how.startsWith("hostile:")) {
+            QDir(otherApp.path()).mkdir("support");
+            for (const testtools::HostileRow &row : testtools::kHostileRows)
+                if (how == QStringLiteral("hostile:") + row.name)
+                    QVERIFY(testtools::makeHostileEntry(row.kind, otherApp.filePath("support/videoSettings")));
+            (*ui)->appFolder = otherApp.path();
         } else if (how == "progress") {
             // Accept the settings, then press Cancel once the progress dialog is up.
             (*ui)->dialogAnswers << [](QDialog *) {
@@ -223,10 +236,13 @@ private slots:
                 return true;
             };
         }
+        testtools::FifoWatchdog watchdog(otherApp.filePath("support/videoSettings"));
         w->ExportToMP4(FolderItem(movie), FolderItem(work.path()));
+        QVERIFY2(!watchdog.blocked(), "the export waited on a FIFO");
         QTEST((*ui)->messages.join("|"), "message");
         QVERIFY2(mp4Files().isEmpty(), qPrintable(mp4Files().join(',')));
-        QCOMPARE((*ui)->dialogsRun, how == "settings" || how == "huge" ? 0 : 1);
+        const bool beforeDialog = how == "settings" || how == "huge" || how.startsWith("hostile:");
+        QCOMPARE((*ui)->dialogsRun, beforeDialog ? 0 : 1);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "slideshow/MainWin2.h"
 #include "slideshow/MovieServices.h"
 #include "slideshow/TabPanel.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
@@ -105,10 +106,17 @@ struct WatchingServices : MovieServices {
         a->owner = this;
         return a;
     }
-    Flatten flatten(
-        const QString &movie, const QString &flat, const std::function<void(qint64, qint64)> &progress) override
+    // Asked by the flatten after each frame in place of the run's own answer,
+    // which it gets to pass on.
+    std::function<bool(const std::function<bool()> &runSays)> flattenAsks;
+    Flatten flatten(const QString &movie, const QString &flat,
+        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
     {
-        return failFlatten ? Flatten::Failed : real.flatten(movie, flat, progress);
+        if (failFlatten)
+            return Flatten::Failed;
+        if (!flattenAsks)
+            return real.flatten(movie, flat, progress, cancelled);
+        return real.flatten(movie, flat, progress, [&] { return flattenAsks(cancelled); });
     }
 };
 
@@ -127,12 +135,16 @@ private slots:
     void unreadableFrames();
     void frameDesign();
     void soundTrack();
+    void rowsThatAreNoFilesAreLeftOut();
     void emptyList();
     void cancelledSave();
     void endToEnd();
     void failingFlattenKeepsDestination();
     void unwritableSoundTrackMakesNoMovie();
-    void closingWaitsForTheRun();
+    void closingStopsTheRun_data();
+    void closingStopsTheRun();
+    void unwritableFramesAreNamed_data();
+    void unwritableFramesAreNamed();
     void runFailures();
 
 private:
@@ -166,6 +178,7 @@ void TestMovie::initTestCase()
     QVERIFY(run("exiftool", { "-q", "-overwrite_original", "-Orientation#=6", fixture("side.jpg") }).ok());
     QVERIFY(run("convert", { "-size", "1200x1600", "xc:rgb(0,0,200)", fixture("tall.jpg") }).ok());
     QVERIFY(run("convert", { "-size", "400x300", "xc:rgb(220,220,0)", fixture("small.png") }).ok());
+    QVERIFY(run("convert", { "-size", "800x600", "xc:", "+noise", "Random", fixture("noise.jpg") }).ok());
     // Damaged JPEGs (cut in half; without its end marker) and a small PNG that
     // names 16000 x 16000 pixels.
     QVERIFY(QFile::copy(fixture("red.jpg"), fixture("cut.jpg")));
@@ -372,14 +385,27 @@ void TestMovie::unreadableFrames_data()
     QTest::newRow("JPEG cut in half") << "cut.jpg";
     QTest::newRow("JPEG without its end marker") << "noend.jpg";
     QTest::newRow("PNG of 256 megapixels") << "huge.png";
+    // Read, these would block the frame for good or feed it endlessly.
+    for (const testtools::HostileRow &row : testtools::kHostileRows)
+        if (row.kind != testtools::Hostile::Oversize)
+            QTest::newRow(row.name) << QStringLiteral("hostile:") + row.name;
 }
 
 void TestMovie::unreadableFrames()
 {
     // No partly grey or gigabyte frame: the picture counts as unreadable.
     QFETCH(QString, file);
-    QVERIFY(w->MakeCopy(FolderItem(fixture(file)), QString(), QString(), QString()).isNull());
-    QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + fixture(file) });
+    QString path = fixture(file);
+    for (const testtools::HostileRow &row : testtools::kHostileRows) {
+        if (file == QStringLiteral("hostile:") + row.name) {
+            path = out->filePath(QStringLiteral("picture %1.jpg").arg(int(row.kind)));
+            QVERIFY(testtools::makeHostileEntry(row.kind, path));
+        }
+    }
+    testtools::FifoWatchdog watchdog(path);
+    QVERIFY(w->MakeCopy(FolderItem(path), QString(), QString(), QString()).isNull());
+    QVERIFY2(!watchdog.blocked(), "the frame waited on a FIFO");
+    QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + path });
     QVERIFY((*scripted)->messages.isEmpty());
     QVERIFY(leftovers().isEmpty());
 }
@@ -442,6 +468,39 @@ void TestMovie::soundTrack()
     QCOMPARE(streams.size(), 1);
     QCOMPARE(streams[0].toObject()["codec_name"].toString(), QStringLiteral("aac"));
     QVERIFY(std::abs(streams[0].toObject()["duration"].toString().toDouble() - 6.0) < 0.1);
+    QVERIFY(leftovers().isEmpty());
+}
+
+// A picture row and an audio row that point at a FIFO or a device are left out
+// as unreadable files are, and the movie is made of the rest.
+void TestMovie::rowsThatAreNoFilesAreLeftOut()
+{
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
+    const QString fifo = out->filePath("fifo.jpg"), device = out->filePath("zero.jpg");
+    const QString audioFifo = out->filePath("fifo.wav"), audioDevice = out->filePath("zero.wav");
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Fifo, fifo));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Device, device));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Fifo, audioFifo));
+    QVERIFY(testtools::makeHostileEntry(testtools::Hostile::Device, audioDevice));
+    addPicture(fixture("red.jpg"));
+    addPicture(fifo);
+    addPicture(device);
+    addPicture(fixture("small.png"));
+    addAudio(audioFifo);
+    addAudio(audioDevice);
+    addAudio(fixture("tone2.wav"));
+    const QString dest = out->filePath("rest.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    testtools::FifoWatchdog pictureWatchdog(fifo), audioWatchdog(audioFifo);
+    w->CreateButton_Action();
+    QVERIFY2(!pictureWatchdog.blocked() && !audioWatchdog.blocked(), "the run waited on a FIFO");
+    const QStringList log = logMessages(w);
+    for (const QString &line : { "Picture could not be read: " + fifo, "Picture could not be read: " + device,
+             "Audio file could not be read: " + audioFifo, "Audio file could not be read: " + audioDevice })
+        QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
+    QVERIFY(movie);
     QVERIFY(leftovers().isEmpty());
 }
 
@@ -610,26 +669,135 @@ void TestMovie::unwritableSoundTrackMakesNoMovie()
     QVERIFY((*scripted)->openedFolders.isEmpty());
 }
 
-void TestMovie::closingWaitsForTheRun()
+void TestMovie::closingStopsTheRun_data()
 {
+    // The step of the run at which the main window is closed.
+    QTest::addColumn<QString>("step");
+    QTest::newRow("assembly") << "assembly";
+    QTest::newRow("sound track") << "sound track";
+    QTest::newRow("flatten") << "flatten";
+}
+
+void TestMovie::closingStopsTheRun()
+{
+    // Close stops the run at the step it is in: the window stays until the run
+    // has cleaned up, no movie or part of one is left, an existing movie at the
+    // destination is kept, and then the window closes.
+    QFETCH(QString, step);
     addPicture(fixture("red.jpg"));
     addPicture(fixture("small.png"));
-    const QString dest = out->filePath("closed.mov");
+    addPicture(fixture("tall.jpg"));
+    if (step == "sound track") {
+        w->ShowDurationText->setText("60"); // room under the pictures for many sound rows
+        for (int i = 0; i < 100; ++i)
+            addAudio(fixture("tone2.wav"));
+    } else {
+        addAudio(fixture("tone20.wav"));
+    }
+    const QString dest = out->filePath("existing.mov");
+    QFile old(dest);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the movie made last week");
+    old.close();
     (*scripted)->saveFileAnswers.enqueue(dest);
-    WatchingServices watch;
-    watch.duringRun = [&] {
+
+    bool closed = false;
+    auto closeWindow = [&] {
+        closed = true;
         QVERIFY(!w->close()); // the window stays until the run has cleaned up
         QVERIFY(w->isVisible());
     };
+    WatchingServices watch;
+    if (step == "assembly")
+        watch.duringRun = closeWindow;
+    if (step == "sound track")
+        connect(w->QueField, &QPlainTextEdit::textChanged, w, [&] {
+            if (!closed && logMessages(w).endsWith("Start to add audio"))
+                closeWindow();
+        });
+    if (step == "flatten") {
+        // At the first frame the flatten asks about, the window is closed; the
+        // flatten goes on only once the run has heard of it.
+        watch.flattenAsks = [&](const std::function<bool()> &runSays) {
+            if (!closed) {
+                QMetaObject::invokeMethod(qApp, closeWindow, Qt::BlockingQueuedConnection);
+                QDeadlineTimer patience(30000);
+                while (!runSays() && !patience.hasExpired())
+                    QThread::msleep(1);
+            }
+            return runSays();
+        };
+    }
     MovieServices::install(&watch);
     QPointer<MainWin2> window = w;
     w->CreateButton_Action();
     MovieServices::install(nullptr);
-    QVERIFY(logMessages(w).contains("Cancelled"));
-    QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
-    QVERIFY(!QFileInfo::exists(dest));
+    QVERIFY(closed);
+    const QStringList log = logMessages(w);
+    QVERIFY2(log.contains("Cancelled"), qPrintable(log.join('|')));
+    QCOMPARE(log.last(), QStringLiteral("finished"));
+    if (step == "sound track")
+        QVERIFY2(!log.contains("End video"), qPrintable(log.join('|'))); // stopped at its next row
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the movie made last week"));
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "existing.mov" });
     QVERIFY(leftovers().isEmpty());
+    QVERIFY((*scripted)->openedFolders.isEmpty());
     QTRY_VERIFY(window.isNull());
+}
+
+void TestMovie::unwritableFramesAreNamed_data()
+{
+    // Pictures whose frames are too large for what the temporary folder still
+    // takes (n: noise, hundreds of KB as a JPEG), beside ones that fit (r: one
+    // colour, a few KB).
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<QString>("lastWord");
+    QTest::newRow("three of four lost") << "nrnn"
+                                        << "Frames could not be written: movie made without 3 pictures";
+    QTest::newRow("all lost") << "nn"
+                              << "Frames could not be written: no movie made";
+}
+
+void TestMovie::unwritableFramesAreNamed()
+{
+    QFETCH(QString, kinds);
+    QFETCH(QString, lastWord);
+    QStringList named;
+    for (int r = 0; r < kinds.size(); ++r) {
+        QString path = fixture("red.jpg");
+        if (kinds[r] == 'n') {
+            path = fixture(QStringLiteral("noise%1.jpg").arg(r));
+            QFile::remove(path);
+            QVERIFY(QFile::copy(fixture("noise.jpg"), path));
+            named << "Frame could not be written: " + path;
+        }
+        addPicture(path);
+    }
+    const QString dest = out->filePath("full.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    // The disk holds 64 KB more while the frames are made; then room comes back.
+    auto full = std::make_unique<FileSizeLimit>(64 * 1024);
+    WatchingServices watch;
+    watch.duringRun = [&] { full.reset(); };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    full.reset();
+
+    const QStringList log = logMessages(w);
+    QCOMPARE(log.filter("Frame could not be written: "), named);
+    const bool made = kinds.contains('r');
+    QStringList ending { lastWord, "Finished flatten ", "started Cleanup", "Finished Cleanup", "finished" };
+    QCOMPARE(log.mid(log.size() - ending.size()), ending);
+    QStringList messages = QStringList(int(named.size()), QStringLiteral("Error in makecopy"));
+    if (!made)
+        messages << "Error: -43"; // the assembler had no frame
+    QCOMPARE((*scripted)->messages, messages);
+    QCOMPARE(QFileInfo::exists(dest), made);
+    QCOMPARE((*scripted)->openedFolders.size(), made ? 1 : 0);
+    QVERIFY(leftovers().isEmpty());
 }
 
 void TestMovie::runFailures()

@@ -73,14 +73,21 @@ struct FakeServices : MovieServices {
         rec.code = code;
         return std::make_unique<FakeAssembler>(&rec, assemblerError);
     }
+    bool cancelSeen = false; // the flatten was told to stop
+    bool ignoresCancel = false; // writes the whole movie whatever it is told
     Flatten flatten(const QString &moviePath, const QString &flatPath,
-        const std::function<void(qint64, qint64)> &progress) override
+        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
     {
         flattenedOn = QThread::currentThread();
         if (rec.whileWorking)
             rec.whileWorking();
-        for (qint64 done : { 0, 30, 90, 120 })
+        for (qint64 done : { 0, 30, 90, 120 }) {
+            if (!ignoresCancel && cancelled && cancelled()) {
+                cancelSeen = true;
+                return Flatten::Cancelled;
+            }
             progress(done, 120);
+        }
         ++flattens;
         if (flattenResult == Flatten::Done) {
             QFile::copy(moviePath, flatPath);
@@ -186,6 +193,22 @@ QString readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Waits on a worker until the window's thread has turned its event loop `more`
+// times; false after five seconds without them.
+bool waitForTurns(int &counter, int more)
+{
+    const std::atomic_ref<int> turns(counter);
+    const int until = turns.load() + more;
+    QElapsedTimer clock;
+    clock.start();
+    while (turns.load() < until) {
+        if (clock.elapsed() > 5000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 } // namespace
 
 class TestMovieRun : public QObject {
@@ -205,6 +228,10 @@ private slots:
     void soundFailureMakesNoMovie();
     void designCarriedFromRowToRow();
     void closingStopsTheRun();
+    void closingDuringTheFlatten_data();
+    void closingDuringTheFlatten();
+    void lostFramesEndTheRunsLog_data();
+    void lostFramesEndTheRunsLog();
     void observableOrder_data();
     void observableOrder();
     void failureInARowStillCleansUp();
@@ -499,6 +526,91 @@ void TestMovieRun::closingStopsTheRun()
     QVERIFY(leftovers().isEmpty());
 }
 
+void TestMovieRun::closingDuringTheFlatten_data()
+{
+    // Close while the flatten writes, or once it has written the movie but
+    // before that replaced the destination: the destination stays as it was.
+    QTest::addColumn<bool>("flattenHearsIt");
+    QTest::newRow("while writing") << true;
+    QTest::newRow("after writing") << false;
+}
+
+void TestMovieRun::closingDuringTheFlatten()
+{
+    QFETCH(bool, flattenHearsIt);
+    {
+        QFile old(dest);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old movie");
+    }
+    // Once the flatten has begun the window hears Close (at its loop's next turn).
+    std::atomic<bool> closing = false;
+    host.onHandTime = [&] {
+        if (closing)
+            host.cancel = true;
+    };
+    bool flattening = false;
+    services.rec.whileWorking = [&] {
+        if (services.flattenedOn) {
+            flattening = true;
+            closing = true;
+            QVERIFY(waitForTurns(host.turns, 2));
+        }
+    };
+    services.ignoresCancel = !flattenHearsIt;
+    MovieRun run(host, services);
+    QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
+    QVERIFY(flattening);
+    QCOMPARE(services.cancelSeen, flattenHearsIt);
+    QCOMPARE(readAll(dest), QStringLiteral("old movie"));
+    QVERIFY(host.messages.isEmpty());
+    QCOMPARE(host.lines.mid(host.lines.indexOf("Started flatten")),
+        QStringList(
+            { "Started flatten", "Cancelled", "Finished flatten ", "started Cleanup", "Finished Cleanup" }));
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+}
+
+void TestMovieRun::lostFramesEndTheRunsLog_data()
+{
+    // Rows: g good, f a picture whose frame cannot be made.
+    QTest::addColumn<QString>("kinds");
+    QTest::addColumn<int>("assemblerError");
+    QTest::addColumn<QString>("lastWord");
+    QTest::newRow("one lost") << "gfg" << 0 << "Frames could not be written: movie made without 1 picture";
+    QTest::newRow("three lost") << "fgff" << 0
+                                << "Frames could not be written: movie made without 3 pictures";
+    // With no frame the assembler has nothing to assemble.
+    QTest::newRow("all lost") << "ff" << -43 << "Frames could not be written: no movie made";
+    QTest::newRow("none lost") << "gg" << 0 << QString();
+}
+
+void TestMovieRun::lostFramesEndTheRunsLog()
+{
+    QFETCH(QString, kinds);
+    QFETCH(int, assemblerError);
+    QFETCH(QString, lastWord);
+    QList<PictureRow> list = rows(int(kinds.size()));
+    for (int r = 0; r < kinds.size(); ++r)
+        if (kinds[r] == 'f')
+            host.badSizeRows << r;
+    services.assemblerError = assemblerError;
+    MovieRun run(host, services);
+    QCOMPARE(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list), assemblerError == 0);
+    QStringList lost;
+    for (int r = 0; r < kinds.size(); ++r)
+        if (kinds[r] == 'f')
+            lost << "Frame could not be written: " + list[r].file.AbsolutePath();
+    QStringList named = host.lines.filter("Frame could not be written: ");
+    QCOMPARE(named, lost);
+    // The run's last lines say what the lost frames mean for the movie.
+    QStringList ending { "Finished flatten ", "started Cleanup", "Finished Cleanup" };
+    if (!lastWord.isEmpty())
+        ending.prepend(lastWord);
+    QCOMPARE(host.lines.mid(host.lines.size() - ending.size()), ending);
+    QCOMPARE(host.lines.count(lastWord), lastWord.isEmpty() ? 0 : 1);
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+}
+
 void TestMovieRun::observableOrder_data()
 {
     // Rows: g good, m missing picture, u unreadable picture, f frame failure
@@ -510,14 +622,16 @@ void TestMovieRun::observableOrder_data()
     QTest::newRow("good rows") << "ggg" << -1 << QStringList { "step", "step", "step" };
     QTest::newRow("every kind") << "gmufng" << -1
                                 << QStringList { "step", "log:Picture not found: @1", "step",
-                                       "log:Picture could not be read: @2", "step", bad, "step", "step",
-                                       "step" };
+                                       "log:Picture could not be read: @2", "step",
+                                       "log:Frame could not be written: @3", bad, "step", "step", "step" };
     QTest::newRow("failures first") << "fumg" << -1
-                                    << QStringList { bad, "step", "log:Picture could not be read: @1", "step",
+                                    << QStringList { "log:Frame could not be written: @0", bad, "step",
+                                           "log:Picture could not be read: @1", "step",
                                            "log:Picture not found: @2", "step", "step" };
     QTest::newRow("cancel after row 2")
         << "gmgfgggggg" << 2 << QStringList { "step", "log:Picture not found: @1", "step" };
-    QTest::newRow("cancel after the last") << "gfg" << 3 << QStringList { "step", bad, "step", "step" };
+    QTest::newRow("cancel after the last")
+        << "gfg" << 3 << QStringList { "step", "log:Frame could not be written: @1", bad, "step", "step" };
 }
 
 void TestMovieRun::observableOrder()
@@ -577,24 +691,6 @@ void TestMovieRun::failureInARowStillCleansUp()
         std::runtime_error, run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(3)));
     QVERIFY(leftovers().isEmpty());
 }
-
-namespace {
-// Waits on a worker until the window's thread has turned its event loop `more`
-// times; false after five seconds without them.
-bool waitForTurns(int &counter, int more)
-{
-    const std::atomic_ref<int> turns(counter);
-    const int until = turns.load() + more;
-    QElapsedTimer clock;
-    clock.start();
-    while (turns.load() < until) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
-} // namespace
 
 void TestMovieRun::asideWorkKeepsTheWindowTurning()
 {

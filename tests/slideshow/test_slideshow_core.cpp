@@ -5,6 +5,7 @@
 #include "slideshow/LogLine.h"
 #include "slideshow/MovieOptions.h"
 #include "slideshow/SoundPlacement.h"
+#include "tests/support/HostileFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,7 +24,7 @@ private slots:
     void effectTable();
     void firstLine_data();
     void firstLine();
-    void firstLineOfMissingOrFolder();
+    void firstLineOfUnreadableEntries();
 };
 
 void TestSlideshowCore::logLine_data()
@@ -189,11 +190,19 @@ void TestSlideshowCore::firstLine()
     QCOMPARE(movieoptions::updatePromptWanted(*read), prompt);
 }
 
-void TestSlideshowCore::firstLineOfMissingOrFolder()
+void TestSlideshowCore::firstLineOfUnreadableEntries()
 {
     QTemporaryDir dir;
     QVERIFY(!movieoptions::readFirstLine(dir.filePath("none")));
     QVERIFY(!movieoptions::readFirstLine(dir.path()));
+    // A FIFO would hold the window for good; a device counts as unreadable too.
+    for (const testtools::Hostile kind : { testtools::Hostile::Fifo, testtools::Hostile::Device }) {
+        const QString path = dir.filePath(QStringLiteral("AutoUpdate%1").arg(int(kind)));
+        QVERIFY(testtools::makeHostileEntry(kind, path));
+        testtools::FifoWatchdog watchdog(path);
+        QVERIFY(!movieoptions::readFirstLine(path));
+        QVERIFY2(!watchdog.blocked(), "the reader waited on a FIFO");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSlideshowCore)

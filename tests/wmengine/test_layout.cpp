@@ -3,6 +3,7 @@
 #include "wmengine/Placement.h"
 
 #include <QtTest>
+#include <climits>
 
 using namespace wm;
 
@@ -195,6 +196,58 @@ private slots:
         int endX = 0;
         std::optional<int> endY;
         QCOMPARE(TextTilePositions(TextTileSteps(0, 0), 40, 40, endX, endY).size(), 8 * 10);
+    }
+
+    // A size of 0 or below is drawn at the default 12 points and tiles at it.
+    void tileHeightOfTheDefaultSize()
+    {
+        QCOMPARE(TileHeight(true, 2.0, 0), 24);
+        QCOMPARE(TileHeight(false, 2.0, 0), 12);
+        QCOMPARE(TileHeight(true, 2.0, -5), 24);
+        QCOMPARE(TileHeight(false, 1.0, INT_MIN), 12);
+    }
+
+    // Steps are held to half the drawn copy, so a tile size far below the drawn
+    // text (or none) cannot pile copies on one another; an ordinary tile, one
+    // step larger than its copy, keeps its steps.
+    void tileStepsHeldToHalfTheDrawnCopy_data()
+    {
+        QTest::addColumn<QSize>("tile");
+        QTest::addColumn<QSizeF>("copy");
+        QTest::addColumn<QSize>("steps");
+        QTest::newRow("ordinary") << QSize(100, 20) << QSizeF(100, 20) << QSize(110, 22);
+        QTest::newRow("no tile size") << QSize(0, 0) << QSizeF(180, 77) << QSize(90, 39);
+        QTest::newRow("negative tile size") << QSize(-40, -5) << QSizeF(60, 31) << QSize(30, 16);
+        QTest::newRow("tile height of the unscaled size")
+            << QSize(200, 12) << QSizeF(200, 384) << QSize(220, 192);
+        QTest::newRow("tiny copy") << QSize(1, 1) << QSizeF(2, 2) << QSize(4, 4);
+    }
+    void tileStepsHeldToHalfTheDrawnCopy()
+    {
+        QFETCH(QSize, tile);
+        QFETCH(QSizeF, copy);
+        QFETCH(QSize, steps);
+        const TextTiling t = TextTileSteps(tile.width(), tile.height(), copy);
+        QCOMPARE(QSize(t.stepX, t.stepY), steps);
+    }
+
+    // However small the copies, one tiling draws at most kMaxTileCopies of them
+    // and still reaches over the whole picture, evenly spread.
+    void tilingsHoldTheirCopyCount()
+    {
+        int endX = 0;
+        std::optional<int> endY;
+        const QList<QPoint> text = TextTilePositions(TextTileSteps(1, 1), 4000, 3000, endX, endY);
+        QVERIFY(text.size() <= kMaxTileCopies);
+        QVERIFY(text.size() > kMaxTileCopies / 2);
+        QVERIFY(text.last().x() > 3900 && text.last().y() > 2900);
+        QVERIFY(endX > 4000 && *endY > 3000);
+        const QList<QPoint> pictures = PictureTilePositions(4000, 3000, 1, 1);
+        QVERIFY(pictures.size() <= kMaxTileCopies);
+        QVERIFY(pictures.size() > kMaxTileCopies / 2);
+        QVERIFY(pictures.last().x() > 3900 && pictures.last().y() > 2900);
+        // An ordinary tiling of a large picture keeps its steps.
+        QCOMPARE(TextTilePositions(TextTileSteps(20, 12), 6000, 4000, endX, endY).size(), 272 * 308);
     }
 
     void pictureTiling()

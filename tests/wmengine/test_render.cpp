@@ -226,6 +226,33 @@ private slots:
         keepSample(out, "tiled-text");
     }
 
+    // A fitted line of size 0 or below, or without a number, is drawn at the
+    // default 12 points and tiles in the rows of a 12-point line: where the
+    // tiling ended (the anchor) is the same. With a tile height of 0 the rows
+    // were 4 pixels apart, well over a hundred copies painting over each other.
+    void tiledLineOfNoSizeTilesAtTheDrawnSize_data()
+    {
+        QTest::addColumn<QString>("size");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-5";
+        QTest::newRow("not a number") << "nan";
+        QTest::newRow("smallest whole number") << "-2147483648";
+    }
+    void tiledLineOfNoSizeTilesAtTheDrawnSize()
+    {
+        QFETCH(QString, size);
+        const QString tiled = "<W1Text>NaN</W1Text><w1tile>True</w1tile>";
+        const PicturePtr photo = solid(800, 600, Qt::white);
+        WaterVars.LoadFromStringXML(tiled + "<w1size>12</w1size>");
+        QVERIFY(WaterVars.WaterMarkImg(photo, FolderItem()));
+        const int rowsEnd = WaterVars.PicY;
+        cleanDesign();
+        WaterVars.LoadFromStringXML(tiled + "<w1size>" + size + "</w1size>");
+        QVERIFY(WaterVars.WaterMarkImg(photo, FolderItem()));
+        QCOMPARE(WaterVars.PicY, rowsEnd);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
     void rotationIsCounterClockwise()
     {
         WaterVars.W1Text = "Rotated text line";

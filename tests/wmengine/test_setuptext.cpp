@@ -123,9 +123,9 @@ private slots:
         expected += el("FM.Frame_border", "0") + el("FM.Frame_border_color", "000000") +
                     el("FM.Frame_border_width", "2") + el("FM.Frame_transparency", "0") +
                     el("FM.Frame_Type", "0") + el("FM.Matte_color", "000000") + el("FM.Matte_width", "5") +
-                    el("FM.Single_image_frame_path", "");
+                    el("FM.Single_image_frame_path", "") + el("FM.single_image_scaleup", "false");
         const QString text = WaterVars.CreateSaveSettingXML();
-        QCOMPARE(text.count('\r'), 84);
+        QCOMPARE(text.count('\r'), 85);
         QCOMPARE(text, expected);
     }
 
@@ -156,6 +156,7 @@ private slots:
         FrameVars.Frame_border = 4; FrameVars.Frame_border_color = QColor(9, 8, 7);
         FrameVars.Frame_border_width = 11; FrameVars.Frame_transparency = 55; FrameVars.Frame_Type = 1;
         FrameVars.Matte_color = QColor(10, 20, 30); FrameVars.Matte_width = 13;
+        FrameVars.single_image_scaleup = true;
         FrameVars.Single_image_frame_path = FolderItem(framePath);
         FrameVars.Single_image_frame = std::make_shared<Picture>(solid(Qt::blue, 30, 30));
         w.WIpicture = std::make_shared<Picture>(solid(Qt::red, 40, 20));
@@ -199,6 +200,43 @@ private slots:
         QCOMPARE(after, before);
     }
 
+    // The image frame's resizing method travels with the text; a text written
+    // before it was carried (no such element) leaves the current method.
+    void frameResizingMethodTravels_data()
+    {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("withElement");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("scale over tile") << true << false << true << true;
+        QTest::newRow("tile over scale") << false << true << true << false;
+        QTest::newRow("old text keeps scale") << false << true << false << true;
+        QTest::newRow("old text keeps tile") << true << false << false << false;
+    }
+    void frameResizingMethodTravels()
+    {
+        QFETCH(bool, written);
+        QFETCH(bool, current);
+        QFETCH(bool, withElement);
+        QFETCH(bool, read);
+        FrameVars.Frame_Type = 1;
+        FrameVars.single_image_scaleup = written;
+        const QString whole = WaterVars.CreateSaveSettingXML();
+        const QString element = el("FM.single_image_scaleup", written ? "true" : "false");
+        QVERIFY(whole.contains(element));
+        QString text = whole;
+        if (!withElement)
+            text.remove(element);
+        startUpDesign();
+        FrameVars.Frame_Type = 1;
+        FrameVars.single_image_scaleup = current;
+        WaterVars.LoadFromStringXML(text);
+        QCOMPARE(FrameVars.single_image_scaleup, read);
+        // Everything else reads back as it was written, with or without the element.
+        FrameVars.single_image_scaleup = written;
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), whole);
+    }
+
     void valueDecoding_data()
     {
         QTest::addColumn<QString>("key");
@@ -231,6 +269,53 @@ private slots:
         QTest::newRow("frame negative") << "FM.Frame_border_width"
                                         << "-3"
                                         << "0";
+        // Numbers are held to what can be drawn: a size of 0 or below draws at
+        // the default size as 0 does, text is drawn at most 20000 pixels high,
+        // a transparency below 0 is as white as 0 and above 510 as black as 510,
+        // a band below 0 draws nothing as 0 does. Values inside stay as they are.
+        QTest::newRow("size smallest") << "w1size"
+                                       << "-2147483648"
+                                       << "0";
+        QTest::newRow("size negative") << "w2size"
+                                       << "-5"
+                                       << "0";
+        QTest::newRow("size largest") << "w1size"
+                                      << "2147483647"
+                                      << "20000";
+        QTest::newRow("size beyond int") << "w2size"
+                                         << "1e300"
+                                         << "20000";
+        QTest::newRow("size at the menu's end") << "w1size"
+                                                << "400"
+                                                << "400";
+        QTest::newRow("transparency smallest") << "W1Transparency"
+                                               << "-2147483648"
+                                               << "0";
+        QTest::newRow("transparency darkening") << "W2Transparency"
+                                                << "300"
+                                                << "300";
+        QTest::newRow("transparency largest") << "W1Transparency"
+                                              << "2147483647"
+                                              << "510";
+        QTest::newRow("band smallest") << "BorderRightHeight"
+                                       << "-2147483648"
+                                       << "0";
+        QTest::newRow("band largest") << "BorderBottomHeight"
+                                      << "2147483647"
+                                      << "100000000";
+        QTest::newRow("band ordinary") << "BorderTopHeight"
+                                       << "25"
+                                       << "25";
+        // Values that draw differently at every number keep it.
+        QTest::newRow("rotation smallest") << "W1Rotation"
+                                           << "-2147483648"
+                                           << "-2147483648";
+        QTest::newRow("frame opacity above 100") << "FM.Frame_transparency"
+                                                 << "150"
+                                                 << "150";
+        QTest::newRow("placement code outside the grid") << "W2Position"
+                                                         << "2147483647"
+                                                         << "2147483647";
     }
     void valueDecoding()
     {
@@ -293,13 +378,45 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
-    void framePathThatIsGoneClearsTheFramePicture()
+    // A frame or watermark picture whose file is gone, or cannot be read, draws
+    // nothing; the design keeps its path, and so does every later save.
+    void missingPicturesKeepTheirPaths_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing") << "nope.png";
+        QTest::newRow("not a picture") << "junk.png";
+    }
+    void missingPicturesKeepTheirPaths()
+    {
+        QFETCH(QString, file);
+        const QString path = dir.filePath(file);
+        if (file == "junk.png") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("not a picture") > 0);
+        }
         FrameVars.Single_image_frame = std::make_shared<Picture>(4, 4);
         FrameVars.Single_image_frame_path = FolderItem(framePath);
-        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", dir.filePath("nope.png")));
+        WaterVars.WIpicture = std::make_shared<Picture>(4, 4);
+        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", path) + el("WiPath", path));
         QVERIFY(!FrameVars.Single_image_frame);
+        QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), path);
+        QVERIFY(!WaterVars.WIpicture);
+        QCOMPARE(WaterVars.WiPath, path);
+        QCOMPARE(UnreadablePictures(WaterVars, FrameVars),
+            QStringList({ "Watermark picture: " + path, "Frame picture: " + path }));
+
+        const QString saved = WaterVars.CreateSaveSettingXML();
+        QVERIFY(saved.contains(el("FM.Single_image_frame_path", path)));
+        QVERIFY(saved.contains(el("WiPath", path)));
+        startUpDesign();
+        WaterVars.LoadFromStringXML(saved);
+        QCOMPARE(WaterVars.CreateSaveSettingXML(), saved);
+        QVERIFY(ui->messages.isEmpty()); // reading a setup text says nothing
+
+        // An empty path still means no frame picture.
+        WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", ""));
         QVERIFY(FrameVars.Single_image_frame_path.isNull());
+        QVERIFY(WaterVars.CreateSaveSettingXML().contains(el("FM.Single_image_frame_path", "")));
     }
 
     void textHoldingItsOwnEndTagIsCut()

@@ -1,0 +1,44 @@
+#pragma once
+// The ranges that the whole numbers of a watermark design are held to: what can
+// be drawn, and what the renderer's arithmetic can take. A setup text is read into
+// these ranges, and every render holds its own copy of the design to them, so a
+// value typed into the designer is drawn as the same value read from a file.
+// Each range keeps every value that draws differently from its neighbours, so
+// holding a value to its range never changes what is drawn.
+
+#include "platform/picture/Graphics.h"
+#include "platform/picture/PictureFiles.h"
+#include "wmengine/FrameVars.h"
+
+struct WaterVarsModule;
+
+namespace wm {
+
+struct IntRange {
+    int low = 0;
+    int high = 0;
+    constexpr int hold(int value) const { return value < low ? low : value > high ? high : value; }
+};
+
+// Text size in points (pixels): any size of 0 or below draws at the default size,
+// as 0 does; the drawing layer draws no text larger than this.
+inline constexpr IntRange kTextSizeRange { 0, kMaxTextPixels };
+// Transparency of a line: its colour lifted by 255 minus the value on each
+// channel. At 0 every channel is already white and at 510 black.
+inline constexpr IntRange kTransparencyRange { 0, 510 };
+// Thickness of a band along an edge: 0 or below draws nothing, and no picture the
+// program reads is longer on a side than it has pixels.
+inline constexpr IntRange kBandThicknessRange { 0, static_cast<int>(kMaxPicturePixels) };
+// Width of the frame band and of the matte.
+inline constexpr IntRange kFrameWidthRange { 0, kMaxFrameWidth };
+
+// The range of an integer property of the design; null when every Int32 value
+// can be drawn (placement codes, scale choices, rotations, menu rows, ...).
+const IntRange *RangeOf(int WaterVarsModule::*member);
+const IntRange *RangeOf(int FrameVarsModule::*member);
+
+// Holds every ranged property to its range.
+void HoldToRanges(WaterVarsModule &design);
+void HoldToRanges(FrameVarsModule &frame);
+
+} // namespace wm
