@@ -79,15 +79,14 @@ bool MovieRun::make(
 
     // The window hears Close on its own thread; the work aside reads it here.
     std::atomic<bool> stop { false };
-    const auto handTime = [&] {
-        host.handTime();
-        if (host.cancelRequested())
-            stop = true;
-    };
     const auto stopped = [&] {
         if (host.cancelRequested())
             stop = true;
         return bool(stop);
+    };
+    const auto handTime = [&] {
+        host.handTime();
+        stopped();
     };
 
     bool written = false;
@@ -101,7 +100,7 @@ bool MovieRun::make(
         // shows its progress.
         AsideWork::run(
             [&](const AsideWork::Post &post) {
-                assembler->run([&](int index, int count) { post([=] { host.nextFile(index, count); }); });
+                assembler->run([&](int index, int count) { post([=, this] { host.nextFile(index, count); }); });
             },
             handTime);
         const int error = assembler->lastError();
@@ -133,7 +132,7 @@ bool MovieRun::make(
                         target, flat,
                         [&](qint64 done, qint64 total) {
                             const int value = total > 0 ? int(done * 1000 / total) : 0;
-                            post([=] { host.setProgress(value, 1000); });
+                            post([=, this] { host.setProgress(value, 1000); });
                         },
                         [&] { return bool(stop); });
                     // A Close that came while the movie was finished still keeps

@@ -6,12 +6,12 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WholeFile.h"
 #include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <exception>
@@ -192,7 +192,7 @@ PicturePtr pictureAt(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
-    if (!FolderItem(path).Exists() || !QFileInfo(path).isFile())
+    if (!IsRegularFile(path))
         return nullptr;
     return OpenPictureChain(path);
 }

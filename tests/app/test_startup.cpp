@@ -37,7 +37,6 @@ const Options kDefaults { false, false, false, false, 600, 0, 300, 0, 4 };
 } // namespace
 
 Q_DECLARE_METATYPE(Options)
-Q_DECLARE_METATYPE(testtools::Hostile)
 
 class TestStartup : public QObject {
     Q_OBJECT

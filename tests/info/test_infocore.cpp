@@ -282,13 +282,9 @@ void TestInfoCore::serverSettings()
     QVERIFY(!ReadServerSettings(folder.filePath("nowhere")));
 }
 
-Q_DECLARE_METATYPE(testtools::Hostile)
-
 void TestInfoCore::refusedServerSettings_data()
 {
-    QTest::addColumn<testtools::Hostile>("kind");
-    for (const testtools::HostileRow &row : testtools::kHostileRows)
-        QTest::newRow(row.name) << row.kind;
+    testtools::addHostileRows();
 }
 
 // A FIFO, a device, a folder or a file over the limit as the server settings

@@ -172,13 +172,9 @@ void TestMovieSettings::readMissing()
     QVERIFY(!moviesettings::ReadFile(dir.path()));
 }
 
-Q_DECLARE_METATYPE(testtools::Hostile)
-
 void TestMovieSettings::readRefused_data()
 {
-    QTest::addColumn<testtools::Hostile>("kind");
-    for (const testtools::HostileRow &row : testtools::kHostileRows)
-        QTest::newRow(row.name) << row.kind;
+    testtools::addHostileRows();
 }
 
 // A FIFO, a device, a folder or a file over the limit is a file that cannot be

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <cerrno>
 #include <chrono>
@@ -10,6 +11,13 @@
 #include <unistd.h>
 
 namespace testtools {
+
+void addHostileRows()
+{
+    QTest::addColumn<Hostile>("kind");
+    for (const HostileRow &row : kHostileRows)
+        QTest::newRow(row.name) << row.kind;
+}
 
 bool makeHostileEntry(Hostile kind, const QString &path, const QByteArray &content, qint64 limit)
 {

@@ -5,6 +5,7 @@
 // after a while, so that the test fails instead of hanging the suite.
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,9 @@ inline constexpr HostileRow kHostileRows[] = {
     { "folder", Hostile::Folder },
     { "over the size limit", Hostile::Oversize },
 };
+
+// Adds the column "kind" and one row for each of the four kinds to a QtTest table.
+void addHostileRows();
 
 // Makes the entry at path (its folder must exist). For Oversize the file holds
 // content, then zero bytes up to limit + 1 bytes in all (a sparse file), so that
@@ -60,3 +64,5 @@ private:
 };
 
 } // namespace testtools
+
+Q_DECLARE_METATYPE(testtools::Hostile)
