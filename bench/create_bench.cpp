@@ -3,9 +3,13 @@
 // metadata tag and the file name, a band along the bottom), sound rows, the movie
 // size, show and fade times and the cross-fade set in its controls; then Create
 // is pressed and the save dialog answered with --out. Prints the run's log and
-// how long the window's event loop went without a turn.
+// how long the window's event loop went without a turn. --watermark-picture adds
+// a watermark picture to the setup, in the lower right corner, scaled by the
+// scale choice of --watermark-scale (default 1, a quarter of the picture; 0 draws
+// it at its own size).
 //
 //   create_bench --out movie.mov [--size 1920x1080] [--show 3] [--fade 1]
+//                [--watermark-picture file [--watermark-scale n]]
 //                [--sound file]... photo...
 
 #include "app/core/App.h"
@@ -29,9 +33,15 @@
 
 namespace {
 
-QString benchSetup()
+QString benchSetup(const QString &watermarkPicture, int watermarkScale)
 {
     const WaterVarsModule saved = WaterVars;
+    if (!watermarkPicture.isEmpty()) {
+        WaterVars.WiPath = watermarkPicture;
+        WaterVars.WIposition = 8; // lower right
+        WaterVars.WiScale = watermarkScale != 0;
+        WaterVars.WiScalePop = watermarkScale;
+    }
     WaterVars.W1Text = QStringLiteral("<!--EXIF...Model--> - <!--FerrowFileName-->");
     WaterVars.W1Color = Qt::white;
     WaterVars.W1Transparency = 255;
@@ -58,6 +68,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString out, size = QStringLiteral("1920x1080"), show = QStringLiteral("3"), fade = QStringLiteral("1");
+    QString watermarkPicture;
+    int watermarkScale = 1;
     QStringList sounds, photos;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -69,6 +81,10 @@ int main(int argc, char **argv)
             show = args.takeFirst();
         else if (a == "--fade" && !args.isEmpty())
             fade = args.takeFirst();
+        else if (a == "--watermark-picture" && !args.isEmpty())
+            watermarkPicture = QFileInfo(args.takeFirst()).absoluteFilePath();
+        else if (a == "--watermark-scale" && !args.isEmpty())
+            watermarkScale = args.takeFirst().toInt();
         else if (a == "--sound" && !args.isEmpty())
             sounds << QFileInfo(args.takeFirst()).absoluteFilePath();
         else
@@ -77,7 +93,7 @@ int main(int argc, char **argv)
     if (out.isEmpty() || photos.isEmpty()) {
         std::fprintf(stderr,
             "usage: create_bench --out movie.mov [--size WxH] [--show s] [--fade s] "
-            "[--sound file]... photo...\n");
+            "[--watermark-picture file [--watermark-scale n]] [--sound file]... photo...\n");
         return 2;
     }
 
@@ -95,7 +111,7 @@ int main(int argc, char **argv)
     MainWin2 *w = MainWin2::instance();
     w->Timer1->stop();
     w->show();
-    const QString setup = benchSetup();
+    const QString setup = benchSetup(watermarkPicture, watermarkScale);
     for (const QString &p : photos) {
         const int r = w->ImageBox->AddRow(QFileInfo(p).fileName());
         w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(p)));

@@ -3,6 +3,7 @@
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MessageCapture.h"
 #include "wmengine/FrameVars.h"
+#include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
 #include <QFile>
@@ -163,6 +164,9 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
 {
     const int n = int(rows.size());
     MessageCapture capture; // no worker opens a dialog
+    // Every row's setup text names its pictures afresh: each file is decoded once
+    // for the run and its picture shared by the rows and the frames in flight.
+    wm::PictureStoreScope decodedOnce;
     std::vector<std::unique_ptr<Job>> jobs;
     jobs.reserve(size_t(n));
     Design carried = Design::current(); // what the next row starts from

@@ -9,6 +9,7 @@
 #include "platform/ui/WholeFile.h"
 #include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
+#include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
@@ -185,16 +186,17 @@ QString elementLine(const QString &key, const QString &value)
     return settings::XMLCreateName(key, value) + App().KCr;
 }
 
-// The picture of a file named by an absolute path, through the reader chain.
-// Null when the path is empty, not absolute, names no regular file, or cannot be
-// read. A FIFO or device is never opened: reading one could block for ever.
+// The picture of a file named by an absolute path, through the reader chain
+// (shared with the other rows of a movie run). Null when the path is empty, not
+// absolute, names no regular file, or cannot be read. A FIFO or device is never
+// opened: reading one could block for ever.
 PicturePtr pictureAt(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
     if (!IsRegularFile(path))
         return nullptr;
-    return OpenPictureChain(path);
+    return wm::OpenSetupPicture(path);
 }
 
 } // namespace

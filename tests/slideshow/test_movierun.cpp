@@ -6,6 +6,8 @@
 #include "slideshow/AsideWork.h"
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MovieRun.h"
+#include "wmengine/FrameVars.h"
+#include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -227,6 +230,8 @@ private slots:
     void assemblerFailureSkipsSoundAndDestination();
     void soundFailureMakesNoMovie();
     void designCarriedFromRowToRow();
+    void setupPicturesDecodedOncePerRun_data();
+    void setupPicturesDecodedOncePerRun();
     void closingStopsTheRun();
     void closingDuringTheFlatten_data();
     void closingDuringTheFlatten();
@@ -509,6 +514,108 @@ void TestMovieRun::designCarriedFromRowToRow()
         QCOMPARE(WaterVars.BorderTopColor, red);
         QCOMPARE(host.lines.count("Picture not found: /no/such/picture.jpg"), 1);
     }
+}
+
+// A setup whose watermark picture (scaled to nearly the whole picture, in the
+// middle) or image frame (stretched around it) is the file at path.
+QString pictureSetup(const QString &path, bool asFrame)
+{
+    const WaterVarsModule savedDesign = WaterVars;
+    const FrameVarsModule savedFrame = FrameVars;
+    WaterVars = WaterVarsModule();
+    FrameVars = FrameVarsModule();
+    if (asFrame) {
+        WaterVars.ShowFrame = true;
+        FrameVars.Frame_Type = 1;
+        FrameVars.Single_image_frame_path = FolderItem(path);
+        FrameVars.single_image_scaleup = true;
+        FrameVars.Matte_width = 10;
+    } else {
+        WaterVars.WiPath = path;
+        WaterVars.WiScale = true;
+        WaterVars.WiScalePop = 5;
+        WaterVars.WIposition = 4;
+    }
+    const QString text = WaterVars.CreateSaveSettingXML();
+    WaterVars = savedDesign;
+    FrameVars = savedFrame;
+    return text;
+}
+
+void TestMovieRun::setupPicturesDecodedOncePerRun_data()
+{
+    // pictureOfRow: which of the two files (red, green) each row's setup names;
+    // colours: what each frame shows at probe (an invalid colour: either).
+    QTest::addColumn<bool>("asFrame");
+    QTest::addColumn<QList<int>>("pictureOfRow");
+    QTest::addColumn<bool>("replacedAfterFirstFrame");
+    QTest::addColumn<QPoint>("probe");
+    QTest::addColumn<long long>("decodes");
+    QTest::addColumn<QList<QColor>>("colours");
+    const QColor red(Qt::red), green(Qt::green), either;
+    QTest::newRow("one watermark picture") << false << QList<int>(8, 0) << false << QPoint(40, 30) << 1LL
+                                           << QList<QColor>(8, red);
+    QTest::newRow("one frame picture") << true << QList<int>(8, 0) << false << QPoint(2, 2) << 1LL
+                                       << QList<QColor>(8, red);
+    QTest::newRow("two watermark pictures in turn")
+        << false << QList<int> { 0, 1, 0, 1, 0, 1, 0, 1 } << false << QPoint(40, 30) << 2LL
+        << QList<QColor> { red, green, red, green, red, green, red, green };
+    QTest::newRow("watermark picture replaced during the run")
+        << false << QList<int>(8, 0) << true << QPoint(40, 30) << 2LL
+        << QList<QColor> { red, either, either, either, either, either, either, green };
+    QTest::newRow("frame picture replaced during the run")
+        << true << QList<int>(8, 0) << true << QPoint(2, 2) << 2LL
+        << QList<QColor> { red, either, either, either, either, either, either, green };
+}
+
+void TestMovieRun::setupPicturesDecodedOncePerRun()
+{
+    QFETCH(bool, asFrame);
+    QFETCH(QList<int>, pictureOfRow);
+    QFETCH(bool, replacedAfterFirstFrame);
+    QFETCH(QPoint, probe);
+    QFETCH(long long, decodes);
+    QFETCH(QList<QColor>, colours);
+    QTemporaryDir pictures;
+    const QStringList files = { pictures.filePath("red.png"), pictures.filePath("green.png") };
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(files[0]));
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(files[1]));
+
+    QList<PictureRow> list = rows(int(pictureOfRow.size()));
+    for (int r = 0; r < list.size(); ++r)
+        list[r].setupText = pictureSetup(files[pictureOfRow[r]], asFrame);
+    // Once the first frame is out the red file is replaced by a green one; the
+    // rows whose design is read after that show it (with two workers a row is
+    // prepared at most four rows ahead, so the last row is one of them).
+    bool replaced = false;
+    host.onHandTime = [&] {
+        if (replacedAfterFirstFrame && !replaced && host.steps >= 1) {
+            const QString next = pictures.filePath("next.png");
+            const QByteArray from = QFile::encodeName(next), to = QFile::encodeName(files[0]);
+            QVERIFY(QFile::copy(files[1], next));
+            QVERIFY(std::rename(from.constData(), to.constData()) == 0);
+            replaced = true;
+        }
+    };
+
+    const long long before = wm::SetupPictureDecodes();
+    MovieRun run(host, services, 2);
+    QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list));
+    QCOMPARE(wm::SetupPictureDecodes() - before, decodes);
+    QCOMPARE(replaced, replacedAfterFirstFrame);
+    QCOMPARE(services.rec.contents.size(), colours.size());
+    for (int k = 0; k < colours.size(); ++k) {
+        if (!colours[k].isValid())
+            continue;
+        const QColor seen = QImage::fromData(services.rec.contents[k]).pixelColor(probe);
+        QVERIFY2(qAbs(seen.red() - colours[k].red()) < 30 && qAbs(seen.green() - colours[k].green()) < 30
+                && seen.blue() < 30,
+            qPrintable(QStringLiteral("frame %1 shows %2").arg(k).arg(seen.name())));
+    }
+    QVERIFY(host.messages.isEmpty());
 }
 
 void TestMovieRun::closingStopsTheRun()

@@ -7,11 +7,13 @@
 #include "app/core/SettingsFormat.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "wmengine/FrameVars.h"
+#include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <sys/stat.h>
 
@@ -417,6 +419,82 @@ private slots:
         WaterVars.LoadFromStringXML(el("FM.Single_image_frame_path", ""));
         QVERIFY(FrameVars.Single_image_frame_path.isNull());
         QVERIFY(WaterVars.CreateSaveSettingXML().contains(el("FM.Single_image_frame_path", "")));
+    }
+
+    // Within a store (a movie run) a setup text read again shares the picture
+    // decoded the first time, unless its file changed; outside one, every read
+    // decodes the file as it is now.
+    void picturesDecodedOncePerStore_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("store");
+        QTest::addColumn<QString>("between"); // what happens between the two reads
+        QTest::addColumn<long long>("decodes");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::newRow("watermark picture, same file") << "WiPath" << true << "" << 1LL << QSize(40, 20);
+        QTest::newRow("frame picture, same file")
+            << "FM.Single_image_frame_path" << true << "" << 1LL << QSize(40, 20);
+        QTest::newRow("file replaced") << "WiPath" << true << "replace" << 2LL << QSize(40, 20);
+        QTest::newRow("file rewritten in place") << "WiPath" << true << "rewrite" << 2LL << QSize(50, 20);
+        QTest::newRow("another file") << "WiPath" << true << "other" << 2LL << QSize(30, 30);
+        QTest::newRow("no store") << "WiPath" << false << "" << 2LL << QSize(40, 20);
+    }
+    void picturesDecodedOncePerStore()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, store);
+        QFETCH(QString, between);
+        QFETCH(long long, decodes);
+        QFETCH(QSize, secondSize);
+        const QString path = dir.filePath("stored.png");
+        QVERIFY(solid(Qt::red, 40, 20).save(path));
+        auto loaded = [&](const QString &file) {
+            WaterVars.LoadFromStringXML(el(key, file));
+            return key == "WiPath" ? WaterVars.WIpicture : FrameVars.Single_image_frame;
+        };
+        std::optional<wm::PictureStoreScope> scope;
+        if (store)
+            scope.emplace();
+        const long long before = wm::SetupPictureDecodes();
+        const PicturePtr first = loaded(path);
+        QVERIFY(first);
+        QString second = path;
+        if (between == "replace") {
+            const QString next = dir.filePath("next.png");
+            QVERIFY(solid(Qt::green, 40, 20).save(next));
+            QVERIFY(
+                std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0);
+        } else if (between == "rewrite") {
+            QVERIFY(solid(Qt::green, 50, 20).save(path));
+        } else if (between == "other") {
+            second = framePath;
+        }
+        const PicturePtr again = loaded(second);
+        QVERIFY(again);
+        QCOMPARE(wm::SetupPictureDecodes() - before, decodes);
+        QCOMPARE(again->image.size(), secondSize);
+        QCOMPARE(again == first, decodes == 1);
+        const QColor expected = between.isEmpty() ? QColor(Qt::red)
+            : between == "other"                  ? QColor(Qt::blue)
+                                                  : QColor(Qt::green);
+        QCOMPARE(again->image.pixelColor(0, 0), expected);
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // Readers on several threads at once share one decode.
+    void oneDecodeForReadersOnSeveralThreads()
+    {
+        wm::PictureStoreScope scope;
+        const long long before = wm::SetupPictureDecodes();
+        std::vector<std::future<PicturePtr>> readers;
+        for (int i = 0; i < 8; ++i)
+            readers.push_back(std::async(std::launch::async, [&] { return wm::OpenSetupPicture(logoPath); }));
+        std::vector<PicturePtr> pictures;
+        for (auto &r : readers)
+            pictures.push_back(r.get());
+        QCOMPARE(wm::SetupPictureDecodes() - before, 1LL);
+        for (const PicturePtr &p : pictures)
+            QVERIFY(p && p == pictures.front());
     }
 
     void textHoldingItsOwnEndTagIsCut()
