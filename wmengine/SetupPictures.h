@@ -42,6 +42,6 @@ long long SetupPictureDecodes();
 
 // Bytes of decoded pictures a store keeps for later rows when no design holds
 // them any more; pictures still held by a design are shared whatever their size.
-inline constexpr qint64 kStoreKeptBytes = 512LL * 1024 * 1024;
+inline constexpr qint64 kStoreKeptBytes = 256LL * 1024 * 1024;
 
 } // namespace wm
