@@ -333,6 +333,8 @@ WatermarkRender RenderWatermark(
         if (!f.isNull()) {
             w.W1Text = Prefs.CreateNewDesc(f, w.W1Text);
             w.W2Text = Prefs.CreateNewDesc(f, w.W2Text);
+            // A tag's value (a caption, a list of keywords) can make a line long.
+            wm::HoldLineTexts(w);
         }
         if (!pic || pic->image.isNull())
             throw std::runtime_error("no picture");
