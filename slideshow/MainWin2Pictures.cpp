@@ -233,7 +233,9 @@ bool MainWin2::loadPictureRow(int row, bool tell)
             setPicturePageUsable(false);
             return false;
         }
-        const PicturePtr picture = file.Exists() ? OpenPictureChain(file.AbsolutePath()) : nullptr;
+        // Read as the movie reads it: a picture the movie leaves out (a JPEG cut
+        // short) is not shown either.
+        const PicturePtr picture = file.Exists() ? OpenIntactPicture(file.AbsolutePath()) : nullptr;
         if (!picture) {
             setPicturePageUsable(false);
             if (tell)
