@@ -143,6 +143,8 @@ private slots:
     void cancelledSave();
     void endToEnd();
     void failingFlattenKeepsDestination();
+    void longDestinationNames_data();
+    void longDestinationNames();
     void unwritableSoundTrackMakesNoMovie();
     void closingStopsTheRun_data();
     void closingStopsTheRun();
@@ -794,6 +796,67 @@ void TestMovie::failingFlattenKeepsDestination()
     QVERIFY(leftovers().isEmpty());
     QVERIFY((*scripted)->openedFolders.isEmpty());
     QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::longDestinationNames_data()
+{
+    // Names are limited to 255 bytes: the movie is written under every name that
+    // fits, however little room is left for anything added to it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("255 ASCII bytes") << QString(251, QLatin1Char('m')) + ".mov" << true;
+    QTest::newRow("85 CJK characters, 255 bytes") << QString(85, QChar(0x6620)) << true;
+    QTest::newRow("over an existing movie, 255 bytes") << QString(251, QLatin1Char('e')) + ".mov" << true;
+    QTest::newRow("256 bytes: too long") << QString(252, QLatin1Char('x')) + ".mov" << false;
+}
+
+void TestMovie::longDestinationNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, made);
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    addAudio(fixture("tone2.wav"));
+    const QString dest = out->filePath(name);
+    if (QTest::currentDataTag() == QByteArrayLiteral("over an existing movie, 255 bytes")) {
+        QFile old(dest);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the movie made last week") > 0);
+    }
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    // The files beside the destination while the movie is written.
+    QStringList beside;
+    WatchingServices watch;
+    watch.flattenAsks = [&](const std::function<bool()> &runSays) {
+        if (beside.isEmpty())
+            beside = QDir(out->path()).entryList(QDir::Files | QDir::Hidden);
+        return runSays();
+    };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+
+    beside.removeAll(name);
+    QCOMPARE(beside.size(), 1);
+    QVERIFY2(beside[0].startsWith('.') && beside[0].endsWith(".part") && beside[0].toUtf8().size() <= 100,
+        qPrintable(beside[0]));
+    QVERIFY(leftovers().isEmpty());
+    if (!made) {
+        // The file system refuses the name: the user learns where the movie
+        // could not go, and nothing is left beside it.
+        QCOMPARE((*scripted)->messages,
+            QStringList { QStringLiteral("Could not write the movie to ") + dest + QStringLiteral(".") });
+        QVERIFY(QDir(out->path()).isEmpty());
+        QVERIFY((*scripted)->openedFolders.isEmpty());
+        return;
+    }
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+    // The whole movie: two pictures of 5 s and a transition of 1 s, with its sound.
+    const QMap<QString, QString> probe = testtools::probeStreams(dest);
+    QCOMPARE(probe.value("video.codec"), QStringLiteral("h264"));
+    QCOMPARE(probe.value("audio.codec"), QStringLiteral("aac"));
+    QVERIFY2(std::abs(probe.value("duration").toDouble() - 11.0) < 0.05, qPrintable(probe.value("duration")));
+    QCOMPARE((*scripted)->openedFolders, QStringList { out->path() });
 }
 
 void TestMovie::unwritableSoundTrackMakesNoMovie()
