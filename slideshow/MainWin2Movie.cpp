@@ -71,16 +71,16 @@ void MainWin2::CreateButton_Action()
     if (running)
         return; // one movie at a time
     try {
+        if (ImageBox->ListCount() < 1) {
+            AddToQue(QStringLiteral("No images loaded"));
+            return;
+        }
         // Without the movie assembler no movie can be made: say so, in start-up's
         // words, before asking for a destination or making any frame.
         const QString off = MovieServices::current().unavailable();
         if (!off.isEmpty()) {
             AddToQue(off);
             ui::Ui().showMessage(off);
-            return;
-        }
-        if (ImageBox->ListCount() < 1) {
-            AddToQue(QStringLiteral("No images loaded"));
             return;
         }
         setMovieRunning(true);
