@@ -9,8 +9,10 @@
 // it at its own size).
 //
 //   create_bench --out movie.mov [--size 1920x1080] [--show 3] [--fade 1]
-//                [--watermark-picture file [--watermark-scale n]]
+//                [--text-chars N] [--watermark-picture file [--watermark-scale n]]
 //                [--sound file]... photo...
+//
+// --text-chars N makes the text line N characters long (words after the tags).
 
 #include "app/core/App.h"
 #include "platform/pluginhost/Binding.h"
@@ -33,7 +35,7 @@
 
 namespace {
 
-QString benchSetup(const QString &watermarkPicture, int watermarkScale)
+QString benchSetup(int textChars, const QString &watermarkPicture, int watermarkScale)
 {
     const WaterVarsModule saved = WaterVars;
     if (!watermarkPicture.isEmpty()) {
@@ -43,6 +45,10 @@ QString benchSetup(const QString &watermarkPicture, int watermarkScale)
         WaterVars.WiScalePop = watermarkScale;
     }
     WaterVars.W1Text = QStringLiteral("<!--EXIF...Model--> - <!--FerrowFileName-->");
+    while (WaterVars.W1Text.size() < textChars)
+        WaterVars.W1Text += QStringLiteral(" Copyright Jane Doe, all rights reserved.");
+    if (textChars > 0)
+        WaterVars.W1Text.truncate(textChars);
     WaterVars.W1Color = Qt::white;
     WaterVars.W1Transparency = 255;
     WaterVars.W1Size = 36;
@@ -71,6 +77,7 @@ int main(int argc, char **argv)
     QString watermarkPicture;
     int watermarkScale = 1;
     QStringList sounds, photos;
+    int textChars = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == "--out" && !args.isEmpty())
@@ -81,6 +88,8 @@ int main(int argc, char **argv)
             show = args.takeFirst();
         else if (a == "--fade" && !args.isEmpty())
             fade = args.takeFirst();
+        else if (a == "--text-chars" && !args.isEmpty())
+            textChars = args.takeFirst().toInt();
         else if (a == "--watermark-picture" && !args.isEmpty())
             watermarkPicture = QFileInfo(args.takeFirst()).absoluteFilePath();
         else if (a == "--watermark-scale" && !args.isEmpty())
@@ -93,7 +102,8 @@ int main(int argc, char **argv)
     if (out.isEmpty() || photos.isEmpty()) {
         std::fprintf(stderr,
             "usage: create_bench --out movie.mov [--size WxH] [--show s] [--fade s] "
-            "[--watermark-picture file [--watermark-scale n]] [--sound file]... photo...\n");
+            "[--text-chars N] [--watermark-picture file [--watermark-scale n]] [--sound file]... "
+            "photo...\n");
         return 2;
     }
 
@@ -111,7 +121,7 @@ int main(int argc, char **argv)
     MainWin2 *w = MainWin2::instance();
     w->Timer1->stop();
     w->show();
-    const QString setup = benchSetup(watermarkPicture, watermarkScale);
+    const QString setup = benchSetup(textChars, watermarkPicture, watermarkScale);
     for (const QString &p : photos) {
         const int r = w->ImageBox->AddRow(QFileInfo(p).fileName());
         w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(p)));
