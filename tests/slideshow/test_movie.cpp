@@ -845,8 +845,14 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QFile::link(user.path(), folder));
     });
+    QStringList whileAssembling;
+    WatchingServices watch;
+    watch.duringRun = [&] { whileAssembling = userFiles(); };
+    MovieServices::install(&watch);
     w->CreateButton_Action();
+    MovieServices::install(nullptr);
     QVERIFY(taken);
+    QCOMPARE(whileAssembling, before);
     QCOMPARE(userFiles(), before);
     const QStringList messages = (*scripted)->messages;
     QVERIFY2(
