@@ -6,7 +6,9 @@
 // how long the window's event loop went without a turn.
 //
 //   create_bench --out movie.mov [--size 1920x1080] [--show 3] [--fade 1]
-//                [--sound file]... photo...
+//                [--text-chars N] [--sound file]... photo...
+//
+// --text-chars N makes the text line N characters long (words after the tags).
 
 #include "app/core/App.h"
 #include "platform/pluginhost/Binding.h"
@@ -29,10 +31,14 @@
 
 namespace {
 
-QString benchSetup()
+QString benchSetup(int textChars)
 {
     const WaterVarsModule saved = WaterVars;
     WaterVars.W1Text = QStringLiteral("<!--EXIF...Model--> - <!--FerrowFileName-->");
+    while (WaterVars.W1Text.size() < textChars)
+        WaterVars.W1Text += QStringLiteral(" Copyright Jane Doe, all rights reserved.");
+    if (textChars > 0)
+        WaterVars.W1Text.truncate(textChars);
     WaterVars.W1Color = Qt::white;
     WaterVars.W1Transparency = 255;
     WaterVars.W1Size = 36;
@@ -59,6 +65,7 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     QString out, size = QStringLiteral("1920x1080"), show = QStringLiteral("3"), fade = QStringLiteral("1");
     QStringList sounds, photos;
+    int textChars = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
         if (a == "--out" && !args.isEmpty())
@@ -69,6 +76,8 @@ int main(int argc, char **argv)
             show = args.takeFirst();
         else if (a == "--fade" && !args.isEmpty())
             fade = args.takeFirst();
+        else if (a == "--text-chars" && !args.isEmpty())
+            textChars = args.takeFirst().toInt();
         else if (a == "--sound" && !args.isEmpty())
             sounds << QFileInfo(args.takeFirst()).absoluteFilePath();
         else
@@ -77,7 +86,7 @@ int main(int argc, char **argv)
     if (out.isEmpty() || photos.isEmpty()) {
         std::fprintf(stderr,
             "usage: create_bench --out movie.mov [--size WxH] [--show s] [--fade s] "
-            "[--sound file]... photo...\n");
+            "[--text-chars N] [--sound file]... photo...\n");
         return 2;
     }
 
@@ -95,7 +104,7 @@ int main(int argc, char **argv)
     MainWin2 *w = MainWin2::instance();
     w->Timer1->stop();
     w->show();
-    const QString setup = benchSetup();
+    const QString setup = benchSetup(textChars);
     for (const QString &p : photos) {
         const int r = w->ImageBox->AddRow(QFileInfo(p).fileName());
         w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(p)));

@@ -6,6 +6,7 @@
 #include "designer/watermark.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
@@ -99,7 +100,8 @@ void watermark::LoadControls()
 
         // Text line 1.
         line1Choice = { w.W1Font, w.W1FontName, w.W1SizeList, w.W1Size, false, false };
-        WaterField->setText(w.W1Text);
+        // Cut on a whole character here: the field alone would cut at its length.
+        WaterField->setText(wm::HeldLineText(w.W1Text));
         BoldBox->setChecked(w.W1Bold);
         UnderlineBox->setChecked(w.W1Underline);
         ItalicBox->setChecked(w.W1Italic);
@@ -124,7 +126,7 @@ void watermark::LoadControls()
         RectangleBevel2->setFillColor(w.w2bevelcolor);
         w2specialPop->setCurrentIndex(effectRow(w.w2emboss, w.w2bevel, w.w2Shadow));
         w2TileBox->setChecked(w.w2tile);
-        WaterField2->setText(w.W2Text);
+        WaterField2->setText(wm::HeldLineText(w.W2Text));
         BoldBox2->setChecked(w.W2Bold);
         UnderlineBox2->setChecked(w.W2Underline);
         ItalicBox2->setChecked(w.W2Italic);

@@ -5,6 +5,7 @@
 #include "designer/FormControls.h"
 #include "designer/watermark.h"
 #include "designer/watermarkForm.h"
+#include "wmengine/DesignLimits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -184,6 +185,7 @@ void watermark::createTextPage(int line, QWidget *page)
     at(caption, QRect(10, 22, 45, 18), edge::None);
     FormTextField *text = field(group, QStringLiteral("WaterField") + n, QString(), 12,
         QStringLiteral("This is your watermark text"));
+    text->setMaxLength(wm::kMaxLineTextLength);
     (one ? WaterField : WaterField2) = text;
     at(text, QRect(58, 20, 455, 22), edge::Widen);
     auto *more = new QPushButton(QStringLiteral("..."), group);

@@ -9,6 +9,7 @@
 #include "picinfo/EditTextWin.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "wmengine/DesignLimits.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -69,7 +70,7 @@ void watermark::openTagEditor(FormTextField *field)
 {
     Prefs.tmpEditText = field->text();
     EditTextWin::instance()->ShowModal();
-    field->setText(Prefs.tmpEditText);
+    field->setText(wm::HeldLineText(Prefs.tmpEditText));
 }
 
 void watermark::appendCopyright(FormTextField *field)

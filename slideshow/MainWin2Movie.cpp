@@ -75,6 +75,14 @@ void MainWin2::CreateButton_Action()
             AddToQue(QStringLiteral("No images loaded"));
             return;
         }
+        // Without the movie assembler no movie can be made: say so, in start-up's
+        // words, before asking for a destination or making any frame.
+        const QString off = MovieServices::current().unavailable();
+        if (!off.isEmpty()) {
+            AddToQue(off);
+            ui::Ui().showMessage(off);
+            return;
+        }
         setMovieRunning(true);
         ChasingArrows1->show();
         AddToQue(QStringLiteral("Started"));

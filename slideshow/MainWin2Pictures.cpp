@@ -99,8 +99,9 @@ void RunListButton(BusyWheel *arrows, QLabel *status, const char *failure, F &&w
 void MainWin2::ImgIndividualButton_Action()
 {
     RunListButton(ChasingArrows1, MsgText, "error in ImgIndividualButton", [this] {
-        // The dialog lets the user choose several files: each is added in the
-        // order given, as one chosen file is.
+        // The dialog lets the user choose several files: each is added, as one
+        // chosen file is, in the order the dialog gives them (its own order,
+        // which need not be the order they were clicked in).
         const QStringList paths = ui::Ui().openFiles(
             QStringLiteral("Select an image file"), FileTypes::DialogFilters(QStringLiteral("any/Image")));
         ChasingArrows1->show();
@@ -233,7 +234,9 @@ bool MainWin2::loadPictureRow(int row, bool tell)
             setPicturePageUsable(false);
             return false;
         }
-        const PicturePtr picture = file.Exists() ? OpenPictureChain(file.AbsolutePath()) : nullptr;
+        // Read as the movie reads it: a picture the movie leaves out (a JPEG cut
+        // short) is not shown either.
+        const PicturePtr picture = file.Exists() ? OpenIntactPicture(file.AbsolutePath()) : nullptr;
         if (!picture) {
             setPicturePageUsable(false);
             if (tell)

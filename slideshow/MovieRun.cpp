@@ -1,4 +1,5 @@
 #include "slideshow/MovieRun.h"
+#include "platform/ui/SiblingFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/AsideWork.h"
@@ -10,22 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 
 QString MovieRun::siblingTemporaryPath(const QString &file)
 {
-    const QFileInfo info(file);
-    const QDir dir = info.absoluteDir();
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(12));
-        const QString path = dir.filePath(name);
-        if (!QFileInfo::exists(path))
-            return path;
-    }
+    // Short whatever the destination's name, so that any name the file system
+    // takes can receive the movie.
+    return ui::SiblingTemporaryPath(file);
 }
 
 bool MovieRun::replaceFile(const QString &from, const QString &to)

@@ -29,6 +29,10 @@ class MovieServices {
 public:
     virtual ~MovieServices() = default;
 
+    // Empty when movies can be made; otherwise the sentence that tells the user
+    // why not. Asked before a run asks the user anything.
+    virtual QString unavailable() { return QString(); }
+
     // A new assembler whose effect description names the four-character code.
     virtual std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) = 0;
 

@@ -1,7 +1,6 @@
 #include "slideshow/MovieSettingsFile.h"
 #include "platform/ui/WholeFile.h"
 
-#include <QSaveFile>
 #include <algorithm>
 
 namespace moviesettings {
@@ -112,11 +111,7 @@ Content ParseText(const QString &text, int pictureColumns, int audioColumns)
 
 bool WriteFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    return WriteWholeAndCommit(file, bytes);
+    return WriteWholeFile(path, text.toUtf8());
 }
 
 std::optional<QString> ReadFile(const QString &path)

@@ -59,7 +59,8 @@ void MainWin2::CreatePreview(const PicturePtr &picture)
         const FolderItem file = ImageBox->CellTag(row, 0).value<FolderItem>();
         if (file.isNull() || !file.Exists())
             return; // the canvas keeps what it shows
-        PicturePtr p = picture ? picture : OpenPictureChain(file.AbsolutePath());
+        // The movie's reader: the preview shows a picture only when a frame can be made of it.
+        PicturePtr p = picture ? picture : OpenIntactPicture(file.AbsolutePath());
         const UprightTurn turn = GetUprightTurn(file);
         p = TurnUpright(p, turn);
         if (!p && !turn.isNone())

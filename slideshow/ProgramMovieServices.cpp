@@ -38,15 +38,18 @@ private:
 
 class ProgramMovieServices : public MovieServices {
 public:
-    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
+    QString unavailable() override
     {
         // Start-up binds the assembler plug-in; should that not have happened,
-        // bind it now from the application folder, or say what is missing.
-        if (!pluginhost::movieMakingAvailable()) {
-            const pluginhost::BindResult bound = pluginhost::LoadAndBind(ui::Ui().applicationFolder());
-            if (!bound.ok)
-                ui::Ui().showMessage(bound.message());
-        }
+        // bind it now from the application folder. A binding that failed is not
+        // tried again: the user hears what start-up said.
+        if (!pluginhost::bindingTried())
+            pluginhost::LoadAndBind(ui::Ui().applicationFolder());
+        return pluginhost::movieMakingOffMessage();
+    }
+
+    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &effectCode) override
+    {
         return std::make_unique<PluginAssembler>(effectCode);
     }
 

@@ -2,6 +2,9 @@
 
 #include "wmengine/WaterVars.h"
 
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
 namespace wm {
 
 namespace {
@@ -30,6 +33,8 @@ const Ranged<F> kFrameRanges[] = {
     { &F::Matte_width, kFrameWidthRange },
 };
 
+QString W::*const kLineTexts[] = { &W::W1Text, &W::W2Text };
+
 template <typename Module, std::size_t N>
 const IntRange *find(const Ranged<Module> (&table)[N], int Module::*member)
 {
@@ -57,9 +62,34 @@ const IntRange *RangeOf(int FrameVarsModule::*member)
     return find(kFrameRanges, member);
 }
 
+QString HeldLineText(const QString &text)
+{
+    if (text.size() <= kMaxLineTextLength)
+        return text;
+    // Whether the limit falls inside a character depends on the characters up to
+    // it and the one after it (two code units at most): the rest is not read.
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, QStringView(text).left(kMaxLineTextLength + 2));
+    finder.setPosition(kMaxLineTextLength);
+    if (!finder.isAtBoundary())
+        finder.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, finder.position()));
+}
+
+bool IsLineText(QString WaterVarsModule::*member)
+{
+    return std::find(std::begin(kLineTexts), std::end(kLineTexts), member) != std::end(kLineTexts);
+}
+
+void HoldLineTexts(WaterVarsModule &design)
+{
+    for (QString W::*line : kLineTexts)
+        design.*line = HeldLineText(design.*line);
+}
+
 void HoldToRanges(WaterVarsModule &design)
 {
     holdAll(kWaterRanges, design);
+    HoldLineTexts(design);
 }
 
 void HoldToRanges(FrameVarsModule &frame)

@@ -5,10 +5,16 @@
 // value typed into the designer is drawn as the same value read from a file.
 // Each range keeps every value that draws differently from its neighbours, so
 // holding a value to its range never changes what is drawn.
+//
+// The two text lines are held to a length in the same places, so that measuring
+// and drawing a line costs memory and time that do not grow with what a file or
+// a tag's value puts into it.
 
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
 #include "wmengine/FrameVars.h"
+
+#include <QString>
 
 struct WaterVarsModule;
 
@@ -32,12 +38,28 @@ inline constexpr IntRange kBandThicknessRange { 0, static_cast<int>(kMaxPictureP
 // Width of the frame band and of the matte.
 inline constexpr IntRange kFrameWidthRange { 0, kMaxFrameWidth };
 
+// The longest text line, in characters (UTF-16 code units, so a character beyond
+// the Basic Multilingual Plane counts as two): far more than a watermark line
+// shows, and short enough that one line is laid out in a few milliseconds.
+inline constexpr int kMaxLineTextLength = 4000;
+
+// A text line held to kMaxLineTextLength: a longer one is cut after the last
+// whole character (grapheme cluster) that fits. Only the characters up to the
+// limit are looked at, however long the text.
+QString HeldLineText(const QString &text);
+
 // The range of an integer property of the design; null when every Int32 value
 // can be drawn (placement codes, scale choices, rotations, menu rows, ...).
 const IntRange *RangeOf(int WaterVarsModule::*member);
 const IntRange *RangeOf(int FrameVarsModule::*member);
 
-// Holds every ranged property to its range.
+// Whether a text property of the design is a text line (held to its length).
+bool IsLineText(QString WaterVarsModule::*member);
+
+// Holds the two text lines to their length.
+void HoldLineTexts(WaterVarsModule &design);
+
+// Holds every ranged property to its range, and the text lines to their length.
 void HoldToRanges(WaterVarsModule &design);
 void HoldToRanges(FrameVarsModule &frame);
 

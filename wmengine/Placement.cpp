@@ -133,6 +133,18 @@ std::optional<int> Line2Y(int code, int H, int h2, bool shared, int w2Size)
     }
 }
 
+int TurnedRowShift(int code, const QRectF &turned, const QRectF &unturned)
+{
+    if (!IsPlacementCode(code) || turned == unturned)
+        return 0;
+    // Rounded away from the picture's edge that the row keeps to.
+    switch (code % 3) {
+    case 0: return whole(std::ceil(unturned.top() - turned.top()));
+    case 1: return whole(std::round(unturned.center().y() - turned.center().y()));
+    default: return whole(std::floor(unturned.bottom() - turned.bottom()));
+    }
+}
+
 std::optional<QPoint> PictureCorner(int code, int W, int H, int w, int h)
 {
     if (!IsPlacementCode(code))

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <optional>
@@ -36,6 +37,14 @@ std::optional<int> LineX(int code, int W, int w);
 // Anchor Y of line 1 / line 2. shared: the other line has the same code and a text.
 std::optional<int> Line1Y(int code, int H, int h1, bool shared, int w1Size, int w2Size);
 std::optional<int> Line2Y(int code, int H, int h2, bool shared, int w2Size);
+
+// How far down (negative: up) a turned line's anchor moves from the row's Y, so
+// that its ink keeps to the row as the same line unturned does: in the top row
+// the ink's top stays where the unturned ink's top is, in the bottom row its
+// bottom, in the middle row its middle. The bounds are those of the ink drawn
+// at (0, 0), turned and unturned; equal bounds give 0, so an unturned line stays
+// where the row puts it. 0 for a code outside the grid.
+int TurnedRowShift(int code, const QRectF &turned, const QRectF &unturned);
 
 // Top-left corner of a w x h watermark picture on a W x H target; nullopt for a
 // code outside the grid.

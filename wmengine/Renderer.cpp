@@ -50,6 +50,7 @@ struct LineLayout {
     int firstWidth = 0, firstHeight = 0;
     int width = 0, height = 0;
     int tileWidth = 0, tileHeight = 0;
+    int rowShift = 0; // moves a turned line's anchor down (negative: up) from its row's Y
 };
 
 LineDesign lineOne(const WaterVarsModule &w)
@@ -124,7 +125,16 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
     // The line is placed by what is drawn: its width is that of the narrowest
     // box centred on the anchor that holds all of its ink (effect copies, scale
     // and rotation included), and its height follows the size it is drawn at.
-    L.width = centredWidth(drawnBounds(L.shape, d));
+    const QRectF drawn = drawnBounds(L.shape, d);
+    L.width = centredWidth(drawn);
+    // The rows' Y is made for the line unturned; a turned line reaches further
+    // up or down from its anchor, so it moves until its ink keeps to the row as
+    // the unturned line's does.
+    if (L.shape.Rotation != 0) {
+        StringShape upright = L.shape;
+        upright.Rotation = 0;
+        L.rowShift = wm::TurnedRowShift(d.position, drawn, drawnBounds(upright, d));
+    }
     L.height = wm::LineHeight(L.firstHeight, S * DrawnTextSize(d.size));
     L.tileWidth = wm::TileWidth(L.width, L.firstWidth);
     L.tileHeight = wm::TileHeight(d.scaleFlag, S, d.size);
@@ -333,6 +343,8 @@ WatermarkRender RenderWatermark(
         if (!f.isNull()) {
             w.W1Text = Prefs.CreateNewDesc(f, w.W1Text);
             w.W2Text = Prefs.CreateNewDesc(f, w.W2Text);
+            // A tag's value (a caption, a list of keywords) can make a line long.
+            wm::HoldLineTexts(w);
         }
         if (!pic || pic->image.isNull())
             throw std::runtime_error("no picture");
@@ -355,15 +367,20 @@ WatermarkRender RenderWatermark(
         LineLayout L2 = layoutLine(d2, false, W, H);
 
         Anchors anchors { w, result.positions };
+        auto shifted = [](std::optional<int> y, int shift) -> std::optional<int> {
+            if (!y)
+                return y;
+            return whole(static_cast<double>(*y) + shift);
+        };
         if (L1.present) {
             const bool shared = L2.present && d2.position == d1.position;
             anchors.line1(wm::LineX(d1.position, W, L1.width),
-                wm::Line1Y(d1.position, H, L1.height, shared, d1.size, d2.size));
+                shifted(wm::Line1Y(d1.position, H, L1.height, shared, d1.size, d2.size), L1.rowShift));
         }
         if (L2.present) {
             const bool shared = L1.present && d1.position == d2.position;
-            anchors.line2(
-                wm::LineX(d2.position, W, L2.width), wm::Line2Y(d2.position, H, L2.height, shared, d2.size));
+            anchors.line2(wm::LineX(d2.position, W, L2.width),
+                shifted(wm::Line2Y(d2.position, H, L2.height, shared, d2.size), L2.rowShift));
         }
         if (w.W1Custom)
             anchors.line1(whole(Val(w.W1PicX)), whole(Val(w.W1PicY)));

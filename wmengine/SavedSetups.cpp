@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -127,11 +126,8 @@ bool WaterVarsModule::SavedSetupsSave(const QString &name)
         const QString path = QDir(WatermarkFolderPath()).filePath(fileName);
         const QString text = CreateSaveSettingXML();
 
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot create the file");
-        const QByteArray bytes = text.toUtf8();
-        if (!WriteWholeAndCommit(file, bytes))
+        // Replaced in one step; a long name gets a short temporary beside it.
+        if (!WriteWholeFile(path, text.toUtf8()))
             throw std::runtime_error("cannot write the file");
 
         App().WMfilePath = path;

@@ -152,7 +152,7 @@ struct Decoder {
     W &w;
     F &f;
     const QString &value;
-    void operator()(QString W::*m) const { w.*m = value; }
+    void operator()(QString W::*m) const { w.*m = wm::IsLineText(m) ? wm::HeldLineText(value) : value; }
     void operator()(int W::*m) const { w.*m = held(wm::RangeOf(m), whole(Val(value))); }
     void operator()(bool W::*m) const { w.*m = Prefs.StringtoBool(value); }
     void operator()(QColor W::*m) const { w.*m = w.wtrStringToColor(value); }

@@ -1,4 +1,5 @@
 #include "platform/media/EncoderMovie.h"
+#include "platform/ui/SiblingFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -456,10 +457,13 @@ int MovieEncoder::open(const QString &destination, SoundSource sound)
     d->sound = std::move(sound);
 
     // The temporary file lives beside the destination so that the final rename
-    // stays on one file system.
+    // stays on one file system. It carries at most the first 100 bytes of the
+    // destination's name, so that it fits beside a name of any length the file
+    // system takes. A name of up to 100 bytes, such as a partial movie's, is
+    // carried whole, so that a start-up after a crash finds this file by it.
     const QFileInfo info(d->destination);
-    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                       QStringLiteral(".XXXXXX.part"));
+    QTemporaryFile tmp(info.absolutePath() + QStringLiteral("/.") + ui::LeadingNamePart(info.fileName(), 100)
+        + QStringLiteral(".XXXXXX.part"));
     tmp.setAutoRemove(false);
     if (!tmp.open())
         return d->fail(kIoErr);

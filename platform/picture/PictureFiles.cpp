@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTransform>
+#include <cstring>
 
 namespace {
 
@@ -69,18 +70,256 @@ PicturePtr transformed(const PicturePtr &pic, int degrees)
     return out;
 }
 
+// Reads a file forwards in blocks; the end of the file and a read error both
+// read as the end.
+class ByteStream {
+public:
+    explicit ByteStream(QFile &source)
+        : file(source)
+    {
+    }
+
+    // The next byte, or -1 at the end.
+    int next()
+    {
+        if (pos == block.size() && !refill())
+            return -1;
+        return uchar(block[pos++]);
+    }
+
+    // Moves past n bytes; false when the file ends first.
+    bool skip(qint64 n)
+    {
+        while (n > 0) {
+            if (pos == block.size() && !refill())
+                return false;
+            const qint64 step = std::min<qint64>(n, block.size() - pos);
+            pos += step;
+            n -= step;
+        }
+        return true;
+    }
+
+    // The next n bytes, or an empty array when the file ends first.
+    QByteArray take(int n)
+    {
+        QByteArray out;
+        out.reserve(n);
+        while (out.size() < n) {
+            if (pos == block.size() && !refill())
+                return QByteArray();
+            const qsizetype step = std::min<qsizetype>(n - out.size(), block.size() - pos);
+            out.append(block.constData() + pos, step);
+            pos += step;
+        }
+        return out;
+    }
+
+    // Moves up to the next 0xFF byte (not past it); false when the file ends first.
+    bool seekFF()
+    {
+        for (;;) {
+            if (pos == block.size() && !refill())
+                return false;
+            const char *from = block.constData() + pos;
+            if (const void *hit = std::memchr(from, 0xFF, size_t(block.size() - pos))) {
+                pos += static_cast<const char *>(hit) - from;
+                return true;
+            }
+            pos = block.size();
+        }
+    }
+
+private:
+    bool refill()
+    {
+        block = file.read(64 * 1024);
+        pos = 0;
+        return !block.isEmpty();
+    }
+
+    QFile &file;
+    QByteArray block;
+    qsizetype pos = 0;
+};
+
+// Follows a JPEG file's segments as the decoder reads them, from the start
+// marker to the end marker that closes the picture's scan data. Segments with a
+// length (tables, APPn, comments) are stepped over by it, so an EXIF thumbnail
+// and its own end marker inside APP1 are never taken for the picture's end;
+// scan data runs to the first marker that is neither a stuffed 0xFF nor the next
+// restart marker, so the tables and scans of a progressive picture follow one
+// another. Whatever the file holds after the end marker is never read.
+class JpegWalk {
+public:
+    explicit JpegWalk(QFile &file)
+        : in(file)
+    {
+    }
+
+    bool complete()
+    {
+        if (in.next() != 0xFF || in.next() != 0xD8)
+            return false;
+        // Before the first scan stray bytes between segments are stepped over as
+        // the decoder does; after it a marker must follow the data at once.
+        int code = nextMarker(true);
+        for (;;) {
+            switch (code) {
+            case 0xD9: // the end of the picture
+                return !components.isEmpty() && scans > 0;
+            case 0xDA: // a scan: its header, then its data up to the marker after it
+                if (!scanHeader())
+                    return false;
+                code = scanData();
+                ++scans;
+                continue;
+            case 0xDD: { // restart interval
+                const QByteArray body = segment();
+                if (body.size() != 2)
+                    return false;
+                restartInterval = (uchar(body[0]) << 8) | uchar(body[1]);
+                break;
+            }
+            case 0xC4: // Huffman tables
+            case 0xCC: // arithmetic coding conditions
+            case 0xDB: // quantisation tables
+            case 0xDC: // number of lines
+            case 0xFE: // comment
+                if (!skipSegment())
+                    return false;
+                break;
+            case 0x01: // markers without a segment, which the decoder passes over
+            case 0xD0:
+            case 0xD1:
+            case 0xD2:
+            case 0xD3:
+            case 0xD4:
+            case 0xD5:
+            case 0xD6:
+            case 0xD7:
+                break;
+            default:
+                if (code >= 0xE0 && code <= 0xEF) { // APPn: EXIF and its thumbnail, XMP, ...
+                    if (!skipSegment())
+                        return false;
+                } else if (code >= 0xC0 && code <= 0xCF) { // the frame header (C4, CC are above)
+                    if (!frameHeader())
+                        return false;
+                } else {
+                    return false; // the end of the file, a second start, or no JPEG marker
+                }
+            }
+            code = nextMarker(scans == 0);
+        }
+    }
+
+private:
+    // The code of the next marker, or -1 when there is none.
+    int nextMarker(bool strayBytesAllowed)
+    {
+        int c = in.next();
+        if (c != 0xFF) {
+            if (c < 0 || !strayBytesAllowed || !in.seekFF())
+                return -1;
+            in.next();
+        }
+        do
+            c = in.next();
+        while (c == 0xFF); // fill bytes before a marker
+        return c;
+    }
+
+    // A segment's body after its two-byte length; empty when it is cut short.
+    QByteArray segment()
+    {
+        const int hi = in.next(), lo = in.next();
+        const int length = (hi << 8) | lo;
+        if (hi < 0 || lo < 0 || length < 2)
+            return QByteArray();
+        return in.take(length - 2);
+    }
+
+    bool skipSegment()
+    {
+        const int hi = in.next(), lo = in.next();
+        const int length = (hi << 8) | lo;
+        return hi >= 0 && lo >= 0 && length >= 2 && in.skip(length - 2);
+    }
+
+    // One frame per picture: precision, height, width, then three bytes per component.
+    bool frameHeader()
+    {
+        if (!components.isEmpty())
+            return false;
+        const QByteArray body = segment();
+        if (body.size() < 6)
+            return false;
+        const int count = uchar(body[5]);
+        if (count < 1 || body.size() != 6 + 3 * count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            components.append(uchar(body[6 + 3 * i]));
+        return true;
+    }
+
+    // A scan of one to four of the frame's components.
+    bool scanHeader()
+    {
+        if (components.isEmpty())
+            return false;
+        const QByteArray body = segment();
+        if (body.isEmpty())
+            return false;
+        const int count = uchar(body[0]);
+        if (count < 1 || count > 4 || body.size() != 1 + 2 * count + 3)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (!components.contains(uchar(body[1 + 2 * i])))
+                return false;
+        return true;
+    }
+
+    // Steps through scan data; the code of the marker that ends it, or -1 when
+    // the file ends first or the restart markers are out of step (data that
+    // stops short and something else follows).
+    int scanData()
+    {
+        int restart = 0;
+        for (;;) {
+            if (!in.seekFF())
+                return -1;
+            in.next();
+            int c;
+            do
+                c = in.next();
+            while (c == 0xFF);
+            if (c == 0x00)
+                continue; // a 0xFF data byte
+            if (c >= 0xD0 && c <= 0xD7) {
+                if (restartInterval == 0 || c != 0xD0 + restart)
+                    return -1;
+                restart = (restart + 1) % 8;
+                continue;
+            }
+            return c; // -1 at the end of the file
+        }
+    }
+
+    ByteStream in;
+    QList<int> components; // identifiers of the frame's components
+    int restartInterval = 0;
+    int scans = 0;
+};
+
 } // namespace
 
-bool JpegHasEndMarker(const QString &path)
+bool JpegPictureComplete(const QString &path)
 {
     QFile f;
-    if (OpenRegularFile(f, path) != FileReadProblem::None || f.size() < 4)
+    if (OpenRegularFile(f, path) != FileReadProblem::None)
         return false;
-    // Some writers pad after the marker; look at the last few bytes.
-    const qint64 tail = std::min<qint64>(f.size(), 64);
-    f.seek(f.size() - tail);
-    const QByteArray end = f.read(tail);
-    return end.contains(QByteArrayLiteral("\xFF\xD9"));
+    return JpegWalk(f).complete();
 }
 
 PicturePtr OpenAsPicture(const QString &path)
@@ -88,7 +327,7 @@ PicturePtr OpenAsPicture(const QString &path)
     const QByteArray format = formatOf(path);
     if (format.isEmpty())
         return nullptr;
-    if (format == "jpeg" && !JpegHasEndMarker(path))
+    if (format == "jpeg" && !JpegPictureComplete(path))
         return nullptr;
     return wrap(readWith(path));
 }
@@ -97,7 +336,7 @@ PicturePtr OpenAsJPEGKit(const QString &path, bool allowdamaged)
 {
     if (formatOf(path) != "jpeg")
         return nullptr;
-    if (!allowdamaged && !JpegHasEndMarker(path))
+    if (!allowdamaged && !JpegPictureComplete(path))
         return nullptr;
     return wrap(readWith(path, "jpeg"));
 }
@@ -177,7 +416,7 @@ PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *
 {
     PicturePtr p;
     QSize full;
-    if (formatOf(path) == "jpeg" && JpegHasEndMarker(path)) {
+    if (formatOf(path) == "jpeg" && JpegPictureComplete(path)) {
         full = QImageReader(path, "jpeg").size();
         const QSize decode = JpegDecodeSize(full, longerSide);
         if (full.isValid() && decode != full)

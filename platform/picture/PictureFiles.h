@@ -10,7 +10,8 @@
 #include <optional>
 
 // The framework's own reader: any format Qt reads (JPEG, PNG, GIF, TIFF, ...).
-// A truncated or damaged JPEG is refused here (it would come out partly grey).
+// A JPEG that is not whole (JpegPictureComplete) is refused here: it would come
+// out partly grey.
 PicturePtr OpenAsPicture(const QString &path);
 
 // JPEG reader; with allowdamaged a truncated file gives what could be decoded.
@@ -44,9 +45,10 @@ PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *
 // The size such a JPEG of size full is decoded at.
 QSize JpegDecodeSize(const QSize &full, int longerSide);
 
-// The same order without the damaged-JPEG step: a truncated JPEG, or one without
-// its end marker, gives null instead of a partly grey picture. For the movie's
-// frames, where a grey picture would go out unnoticed.
+// The same order without the damaged-JPEG step: a JPEG that is not whole gives
+// null instead of a partly grey picture. For the movie's frames, where a grey
+// picture would go out unnoticed, and the main window's preview, which shows
+// the pictures the movie can use.
 PicturePtr OpenIntactPicture(const QString &path);
 
 // The largest picture the readers decode; a larger one reads as unreadable.
@@ -71,5 +73,9 @@ QByteArray JPEGBytesKit(const PicturePtr &pic, int quality);
 // not the extension).
 bool IsPictureFileKit(const QString &path);
 
-// True when a JPEG file ends with its end-of-image marker.
-bool JpegHasEndMarker(const QString &path);
+// True when a JPEG file holds its whole picture: the segments run from the start
+// marker through the scan data to the end marker that closes it. What follows
+// that marker (the movie of a phone's motion photo, padding) does not count; a
+// picture whose data stops short, or that is cut off before its end marker, is
+// not whole.
+bool JpegPictureComplete(const QString &path);

@@ -65,6 +65,9 @@ BindResult bindEffectMovie(Host &host, const QString &appFolder, EffectMovieBind
 
 namespace {
 EffectMovieBindings g_bindings;
+// What the last LoadAndBind found; start-up's answer for the rest of the run.
+BindResult g_lastResult;
+bool g_bindAttempted = false;
 } // namespace
 
 BindResult LoadAndBind(const QString &appFolder)
@@ -79,7 +82,18 @@ BindResult LoadAndBind(const QString &appFolder)
         result.missing = QStringLiteral("QTEffectMovieKit");
         result.reason = QStringLiteral("the class cannot be subclassed");
     }
+    g_lastResult = result;
+    g_bindAttempted = true;
     return result;
+}
+
+bool bindingTried() { return g_bindAttempted; }
+
+QString movieMakingOffMessage()
+{
+    if (movieMakingAvailable() || !g_bindAttempted)
+        return QString();
+    return g_lastResult.message();
 }
 
 bool movieMakingAvailable() { return g_bindings.bound; }

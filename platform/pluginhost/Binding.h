@@ -59,6 +59,12 @@ BindResult bindEffectMovie(Host &host, const QString &appFolder, EffectMovieBind
 BindResult LoadAndBind(const QString &appFolder);
 // True after a successful LoadAndBind: the movie assembler can be used.
 bool movieMakingAvailable();
+// True once LoadAndBind has run, whatever it found.
+bool bindingTried();
+// What the last LoadAndBind told the user when it failed (BindResult::message),
+// so that later requests for a movie say the same; empty when movie making is
+// available or no binding was tried.
+QString movieMakingOffMessage();
 const EffectMovieBindings &effectMovieBindings();
 
 } // namespace pluginhost

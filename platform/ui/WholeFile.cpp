@@ -1,6 +1,10 @@
 #include "platform/ui/WholeFile.h"
+#include "platform/ui/SiblingFiles.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,4 +88,31 @@ bool WriteWholeAndCommit(QSaveFile &file, const QByteArray &bytes)
         return false;
     }
     return file.commit();
+}
+
+bool WriteWholeFile(const QString &path, const QByteArray &bytes)
+{
+    // The file a chain of symbolic links names, as QSaveFile finds it.
+    QFileInfo target(path);
+    for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
+        target.setFile(target.symLinkTarget());
+    if (target.isSymLink())
+        target.setFile(path);
+    const QString finalPath = target.filePath();
+    if (QFile::encodeName(target.fileName()).size() <= 100) {
+        QSaveFile file(path);
+        return file.open(QIODevice::WriteOnly) && WriteWholeAndCommit(file, bytes);
+    }
+    const QString temporary = ui::SiblingTemporaryPath(finalPath);
+    QSaveFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly) || !WriteWholeAndCommit(file, bytes))
+        return false;
+    // An existing file keeps its permissions; rename() replaces it in one step.
+    const QByteArray from = QFile::encodeName(temporary), to = QFile::encodeName(finalPath);
+    if ((target.exists() && !QFile::setPermissions(temporary, QFile::permissions(finalPath)))
+        || std::rename(from.constData(), to.constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
 }

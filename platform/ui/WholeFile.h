@@ -38,3 +38,11 @@ WholeFileRead ReadWholeRegularFile(const QString &path, qint64 maxBytes);
 // QSaveFile::commit() alone reports success when its last flush falls short (a
 // full disk): the flush is checked first. On failure the target is untouched.
 bool WriteWholeAndCommit(QSaveFile &file, const QByteArray &bytes);
+
+// Writes bytes as the whole content of path and replaces the file in one step,
+// like QSaveFile (symbolic links followed, an existing file's permissions kept).
+// QSaveFile names its own temporary "<name>.XXXXXX" where it needs one (over an
+// existing file, or on a file system without unnamed files), which does not fit
+// beside a long name: a name of over 100 bytes is written under a short name
+// beside it and moved over it. On failure the target is untouched.
+bool WriteWholeFile(const QString &path, const QByteArray &bytes);

@@ -1,6 +1,7 @@
 // A file written through QSaveFile counts as saved only when all of it reached
 // the disk; otherwise the old file stays as it was. A file is read only when it
 // is a regular file within the reader's limit.
+#include "platform/ui/SiblingFiles.h"
 #include "platform/ui/WholeFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/HostileFiles.h"
@@ -28,6 +29,8 @@ class TestWholeFile : public QObject {
 private slots:
     void writes_data();
     void writes();
+    void leadingNamePart_data();
+    void leadingNamePart();
     void reads_data();
     void reads();
 };
@@ -36,18 +39,25 @@ void TestWholeFile::writes_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("diskFull");
-    QTest::newRow("fits") << 100000 << false;
-    QTest::newRow("cut short by a full disk") << 100000 << true;
-    QTest::newRow("last flush cut short") << 8000 << true;
-    QTest::newRow("empty file") << 0 << false;
+    QTest::addColumn<QString>("name");
+    const QString kept = QStringLiteral("kept.txt");
+    // 255 bytes, the most a name may have: written under a short name beside it.
+    const QString longName = QString(251, QLatin1Char('k')) + QStringLiteral(".txt");
+    QTest::newRow("fits") << 100000 << false << kept;
+    QTest::newRow("cut short by a full disk") << 100000 << true << kept;
+    QTest::newRow("last flush cut short") << 8000 << true << kept;
+    QTest::newRow("empty file") << 0 << false << kept;
+    QTest::newRow("255-byte name fits") << 100000 << false << longName;
+    QTest::newRow("255-byte name cut short by a full disk") << 100000 << true << longName;
 }
 
 void TestWholeFile::writes()
 {
     QFETCH(int, size);
     QFETCH(bool, diskFull);
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("kept.txt");
+    const QString path = dir.filePath(name);
     {
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -59,13 +69,38 @@ void TestWholeFile::writes()
         std::unique_ptr<FileSizeLimit> limit;
         if (diskFull)
             limit = std::make_unique<FileSizeLimit>(4096);
-        QSaveFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        saved = WriteWholeAndCommit(file, bytes);
+        saved = WriteWholeFile(path, bytes);
     }
     QCOMPARE(saved, !diskFull);
     QCOMPARE(contents(path), diskFull ? QByteArray("old content\n") : bytes);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "kept.txt" });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+}
+
+void TestWholeFile::leadingNamePart_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("short name whole") << "movie.mov" << 64 << "movie.mov";
+    QTest::newRow("exactly the limit") << QString(64, 'a') << 64 << QString(64, 'a');
+    QTest::newRow("ASCII cut at the limit") << QString(255, 'a') << 64 << QString(64, 'a');
+    // Three bytes each: 21 characters (63 bytes), not a part of the 22nd.
+    QTest::newRow("CJK cut between characters")
+        << QString(85, QChar(0x6620)) << 64 << QString(21, QChar(0x6620));
+    // Four bytes each (two UTF-16 units): whole characters only.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("four-byte characters") << smile.repeated(40) << 66 << smile.repeated(16);
+    QTest::newRow("two-byte characters after ASCII") << QStringLiteral("a") + QString(100, QChar(0xE9)) << 100
+                                                     << QStringLiteral("a") + QString(49, QChar(0xE9));
+}
+
+void TestWholeFile::leadingNamePart()
+{
+    QFETCH(QString, name);
+    QFETCH(int, maxBytes);
+    QFETCH(QString, part);
+    QCOMPARE(ui::LeadingNamePart(name, maxBytes), part);
+    QVERIFY(QFile::encodeName(part).size() <= maxBytes);
 }
 
 Q_DECLARE_METATYPE(FileReadProblem)

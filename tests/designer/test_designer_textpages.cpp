@@ -275,6 +275,48 @@ private slots:
         QCOMPARE(w->WaterField2->text(), WaterVars.W2Text);
     }
 
+    // The text fields take a line up to 4000 characters, cut after the last
+    // whole character that fits, however the text arrives; Save keeps that.
+    void longLineTakenUpToItsLimit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("design opened")
+            << "open" << QString(3999, 'a') + QString::fromUtf8("\U0001F600 tail") << QString(3999, 'a');
+        QTest::newRow("pasted") << "paste" << QString(5000, 'b') << QString(4000, 'b');
+        QTest::newRow("tag editor") << "editor" << QString(3999, 'c') + QString::fromUtf8("e\u0301 tail")
+                                    << QString(3999, 'c');
+        QTest::newRow("tag editor, within the limit")
+            << "editor" << QString(3990, 'd') + QString::fromUtf8("e\u0301")
+            << QString(3990, 'd') + QString::fromUtf8("e\u0301");
+    }
+    void longLineTakenUpToItsLimit()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, input);
+        QFETCH(QString, kept);
+        if (way == "open") {
+            closeDesigner();
+            WaterVars.W1Text = input;
+            w = watermark::instance();
+            w->show();
+        } else if (way == "paste") {
+            w->WaterField->clear();
+            w->WaterField->insert(input);
+        } else {
+            QTimer::singleShot(0, this, [input] {
+                EditTextWin *editor = EditTextWin::instance();
+                editor->EditField1->setText(input);
+                editor->PushButton1->click();
+            });
+            w->PushButton6->click();
+        }
+        QCOMPARE(w->WaterField->text(), kept);
+        w->SaveButton1->click();
+        QCOMPARE(WaterVars.W1Text, kept);
+    }
+
     void customPositions()
     {
         // Ticking the box enables the fields and renders nothing.

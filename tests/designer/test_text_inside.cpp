@@ -1,5 +1,5 @@
 // A text line that fits the picture is drawn wholly inside it, at every
-// placement code and scale choice, on a small and a large picture: in the
+// placement code, scale choice and turn, on a small and a large picture: in the
 // designer's preview and in a movie frame. Checked by the drawn pixels: the ink
 // of the placed line must not reach the picture's edge and must be as large as
 // the ink of the same line drawn in the middle of the same picture.
@@ -25,6 +25,7 @@ struct Line {
     int size = 0;
     int rotation = 0;
     QSize picture;
+    QString text = kText;
 };
 
 // The design of a row: only the one line, black, at its code or at custom
@@ -36,7 +37,7 @@ void applyLine(const Line &l, const std::optional<QPoint> &custom)
     WaterVars.W2Text.clear();
     WaterVars.W1Type = false;
     const bool one = l.line == 1;
-    (one ? WaterVars.W1Text : WaterVars.W2Text) = kText;
+    (one ? WaterVars.W1Text : WaterVars.W2Text) = l.text;
     (one ? WaterVars.W1FontName : WaterVars.W2FontName) = QStringLiteral("DejaVu Sans");
     (one ? WaterVars.W1Size : WaterVars.W2Size) = l.size;
     (one ? WaterVars.W1Color : WaterVars.W2Color) = Qt::black;
@@ -135,32 +136,38 @@ class TestTextInside : public QObject {
 
     // The rows: both lines at every placement code on both pictures (the
     // preview's first canvas and a widened one), at the given scale choices, and
-    // turned lines in the middle row, where the placement keeps them inside.
-    static void table(const QList<int> &scaleChoices, bool rightAngle)
+    // turned lines at every placement code, their turns both ways; then a short
+    // line turned at half of a large picture of the given size, in the top and
+    // bottom rows.
+    static void table(const QList<int> &scaleChoices, const QSize &reported)
     {
         QTest::addColumn<Line>("row");
         const QList<QSize> pictures { QSize(400, 200), QSize(1000, 300) };
         auto add = [](const Line &l) {
-            QTest::addRow("line %d code %d scale %d size %d rotation %d %dx%d", l.line, l.code, l.scalePop,
-                l.size, l.rotation, l.picture.width(), l.picture.height())
+            QTest::addRow("line %d code %d scale %d size %d rotation %d %dx%d%s", l.line, l.code, l.scalePop,
+                l.size, l.rotation, l.picture.width(), l.picture.height(),
+                l.text == kText ? "" : qPrintable(" " + l.text))
                 << l;
         };
         for (const QSize &picture : pictures)
-            for (int line = 1; line <= 2; ++line) {
+            for (int line = 1; line <= 2; ++line)
                 for (int code = 0; code < 9; ++code) {
                     // Size 0 draws at 12 points, the size the fit measures in,
                     // so every scale choice fits; size 30 fits at a quarter.
                     for (int scalePop : scaleChoices)
                         add({ line, code, scalePop, 0, 0, picture });
                     add({ line, code, 1, 30, 0, picture });
+                    // Turned, the line fits at a quarter of either picture;
+                    // by these turns at half of the first one too.
+                    for (int rotation : { 30, -30, 45, -45, 90, -90, 180 })
+                        add({ line, code, 1, 0, rotation, picture });
+                    if (picture == pictures.first())
+                        for (int rotation : { 30, -30, 45, -45, 180 })
+                            add({ line, code, 2, 0, rotation, picture });
                 }
-                for (int code : { 1, 4, 7 }) {
-                    for (int rotation : { 25, -25 })
-                        add({ line, code, 2, 0, rotation, picture });
-                    if (rightAngle)
-                        add({ line, code, 1, 0, 90, picture });
-                }
-            }
+        for (int code : { 0, 2, 3, 5, 6, 8 })
+            for (int rotation : { 30, -30, 45, -45 })
+                add({ 1, code, 2, 0, rotation, reported, QStringLiteral("Wolf Photography") });
     }
 
     // The ink of the row's line drawn in the middle of its picture, which the
@@ -170,7 +177,7 @@ class TestTextInside : public QObject {
         Line middle = l;
         middle.code = 0;
         const QString key = path + describe(QRect(QPoint(l.line, l.scalePop), QSize(l.size, l.rotation)))
-            + describe(QRect(QPoint(), l.picture));
+            + describe(QRect(QPoint(), l.picture)) + l.text;
         if (!wholeLines.contains(key)) {
             const QImage img = render(middle, QPoint(l.picture.width() / 2, l.picture.height() * 6 / 10));
             wholeLines.insert(key, img.isNull() ? QRect() : inkBox(img));
@@ -207,7 +214,8 @@ private slots:
     void init() { scripted->messages.clear(); }
     void cleanup() { QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|'))); }
 
-    void insideThePreview_data() { table({ 0, 1, 2, 3, 4, 5 }, true); }
+    // The canvas is at most 1800 x 1800.
+    void insideThePreview_data() { table({ 0, 1, 2, 3, 4, 5 }, QSize(1600, 900)); }
     void insideThePreview()
     {
         QFETCH(Line, row);
@@ -218,7 +226,7 @@ private slots:
 
     // A frame places its lines as the preview does: fewer scale choices, since
     // a frame costs a JPEG file written and read.
-    void insideAMovieFrame_data() { table({ 0, 2, 5 }, false); }
+    void insideAMovieFrame_data() { table({ 0, 2, 5 }, QSize(1920, 1080)); }
     void insideAMovieFrame()
     {
         QFETCH(Line, row);

@@ -2,6 +2,7 @@
 // file, checked by decoding the result with the FFmpeg tools.
 
 #include "platform/media/Flatten.h"
+#include "platform/media/Mp4Export.h"
 #include "tests/flatten/SlideshowModel.h"
 #include "tests/support/TestTools.h"
 
@@ -351,6 +352,53 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old movie"));
         QCOMPARE(QDir(outDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.mov"});
+    }
+
+    // A name may take up all 255 bytes the file system allows: the temporary
+    // file written beside it keeps a short name of its own. A name that is too
+    // long fails without leaving anything behind.
+    void longDestinationNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("mp4");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("255 ASCII bytes") << QString(251, QLatin1Char('a')) + ".mov" << false << true;
+        QTest::newRow("85 CJK characters") << QString(85, QChar(0x6620)) << false << true;
+        QTest::newRow("MPEG-4 export, 255 bytes") << QString(251, QLatin1Char('b')) + ".mp4" << true << true;
+        QTest::newRow("256 bytes") << QString(252, QLatin1Char('c')) + ".mov" << false << false;
+    }
+    void longDestinationNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, mp4);
+        QFETCH(bool, written);
+        QTemporaryDir folder;
+        QString source;
+        auto movie = BuildSlideshow(
+            { picture("l1.jpg", Qt::red), picture("l2.jpg", Qt::blue) }, 64, 48, 600, 300, "dslv");
+        const QString out = folder.filePath(name);
+        int result = 0;
+        if (mp4) {
+            source = dir.filePath("long-source.mov");
+            QCOMPARE(media::FlattenMovie(*movie, source), 0);
+            media::Mp4Exporter exporter;
+            exporter.SetSoundFormat(16, 0xAC440000u, 0x2E6D7033u /* .mp3 */, 1);
+            QVERIFY(exporter.OpenExporter("mpg4", "appl"));
+            exporter.Settings = "preset = veryfast\n";
+            result = exporter.ConvertMovieToFile(source, out) ? 0 : exporter.Lasterror;
+        } else {
+            result = media::FlattenMovie(*movie, out);
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            written ? QStringList { name } : QStringList {});
+        if (!written) {
+            QVERIFY(result != 0);
+            return;
+        }
+        QCOMPARE(result, 0);
+        const Probe p = ProbeMovie(out);
+        QCOMPARE(p.videoCodec, QString("h264"));
+        QVERIFY2(qAbs(p.duration - 2.5) < 0.05, qPrintable(QString::number(p.duration)));
     }
 
     // Through the kit's SaveKit with Flatten: a plain still of 3 s gives six samples.

@@ -25,6 +25,7 @@ private slots:
     void loading();
     void fields();
     void lineFeedsInsideCells();
+    void writeReplacesThroughRename_data();
     void writeReplacesThroughRename();
     void writeFailsWithoutHarm();
     void readMissing();
@@ -138,17 +139,30 @@ void TestMovieSettings::lineFeedsInsideCells()
         QStringLiteral("<nonvisual_comment>line 1\rline 2\rline 3</nonvisual_comment>\r"));
 }
 
+void TestMovieSettings::writeReplacesThroughRename_data()
+{
+    // Any name the file system takes (255 bytes at most) can be written and replaced.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("MyMovie_settings.txt");
+    QTest::newRow("255 ASCII bytes") << QString(251, QLatin1Char('s')) + QStringLiteral(".txt");
+    QTest::newRow("85 CJK characters") << QString(85, QChar(0x8a2d));
+}
+
 void TestMovieSettings::writeReplacesThroughRename()
 {
+    QFETCH(QString, name);
     QTemporaryDir dir;
-    const QString path = dir.filePath("MyMovie_settings.txt");
+    const QString path = dir.filePath(name);
     QVERIFY(moviesettings::WriteFile(path, "old\n"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(moviesettings::WriteFile(path, QStringLiteral("\u00e9t\u00e9\n")));
     QCOMPARE(moviesettings::ReadFile(path).value(), QStringLiteral("\u00e9t\u00e9\n"));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\xC3\xA9t\xC3\xA9\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "MyMovie_settings.txt" });
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+    // The replaced file keeps the permissions its user gave it.
+    QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner); // owner, group, others
 }
 
 void TestMovieSettings::writeFailsWithoutHarm()

@@ -11,8 +11,14 @@
 #include "slideshow/RowEditing.h"
 #include "slideshow/WatermarkList.h"
 
+#include "platform/ui/QtUiServices.h"
+
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -30,6 +36,7 @@ private slots:
     void duplicateAndRemove_data();
     void duplicateAndRemove();
     void buttonsSelectRows();
+    void severalFilesInQtsDialog();
     void selectionMovesWithPage_data();
     void selectionMovesWithPage();
     void colourSlides();
@@ -226,8 +233,9 @@ void TestPictureList::buttonsSelectRows()
     QCOMPARE(w->ImageBox->ListCount(), 4);
     QCOMPARE(w->ImageBox->ListIndex(), 3);
 
-    // Several files chosen at once: each is added, in the order chosen, and
-    // the last row is selected; a file that has gone is left out.
+    // Several files chosen at once: each is added, in the order the dialog
+    // hands them over, and the last row is selected; a file that has gone is
+    // left out.
     fixtures::writeImage(more.filePath("n.png"), 30, 30, Qt::green);
     ui().openFilesAnswers.enqueue({ more.filePath("n.png"), more.filePath("gone.png"), more.filePath("t.txt"),
         more.filePath("m.png") });
@@ -257,6 +265,64 @@ void TestPictureList::buttonsSelectRows()
     QCOMPARE(w->fImageFileName->text(), QStringLiteral("p0.png"));
     QVERIFY(w->fImageDesc1->text().isEmpty() && !w->PreviewIMGSaveButton->isEnabled());
     QVERIFY(ui().messages.isEmpty());
+}
+
+void TestPictureList::severalFilesInQtsDialog()
+{
+    // The program's own dialog service: Qt's file dialog. Chosen c, a, b in that
+    // order, the files are handed over in the order of the dialog's listing once
+    // it has refreshed that listing (here because a file appeared in the folder),
+    // by name: the rows come out a, b, c.
+    w = fx->open();
+    const QDir folder(QDir(fx->tempFolder()).filePath("chosen"));
+    QVERIFY(QDir().mkpath(folder.path()));
+    for (const char *name : { "a.jpg", "b.jpg", "c.jpg" })
+        QVERIFY(fixtures::writeImage(folder.filePath(name), 40, 30, Qt::red));
+    ui::QtUiServices qt;
+    ui::UiServices *scripted = ui::installUi(&qt);
+    const auto restore = qScopeGuard([&] { ui::installUi(scripted); });
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        // Whatever happens below, the dialog is closed again.
+        const auto close = qScopeGuard([&] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        dialog->setDirectory(folder.path());
+        auto *list = dialog->findChild<QListView *>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const auto item = [&](const QString &name) {
+            const QAbstractItemModel *m = list->model();
+            for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+                const QModelIndex i = m->index(r, 0, list->rootIndex());
+                if (i.data().toString() == name)
+                    return i;
+            }
+            return QModelIndex();
+        };
+        QTRY_VERIFY(item("a.jpg").isValid() && item("b.jpg").isValid() && item("c.jpg").isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item("c.jpg")).center());
+        for (const char *name : { "a.jpg", "b.jpg" })
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(item(name)).center());
+        const auto names = [&] {
+            QStringList out;
+            for (const QString &path : dialog->selectedFiles())
+                out << QFileInfo(path).fileName();
+            return out;
+        };
+        QCOMPARE(names().size(), 3);
+        QVERIFY(fixtures::writeImage(folder.filePath("d.jpg"), 40, 30, Qt::red));
+        QTRY_COMPARE(names(), (QStringList { "a.jpg", "b.jpg", "c.jpg" }));
+        QMetaObject::invokeMethod(dialog, "accept");
+        chosen = true;
+    });
+    w->ImgIndividualButton->click();
+    QVERIFY(chosen);
+    QCOMPARE(column(0), (QStringList { "a.jpg", "b.jpg", "c.jpg" }));
+    QCOMPARE(w->ImageBox->ListIndex(), 2);
 }
 
 void TestPictureList::selectionMovesWithPage_data()

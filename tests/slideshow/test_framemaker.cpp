@@ -1,5 +1,6 @@
 // A frame's picture: decoded no larger than the frame needs, turned upright at
-// that size, and placed exactly where the full-size picture would go.
+// that size, and placed exactly where the full-size picture would go; a JPEG
+// that is cut off anywhere is never taken for a whole picture.
 
 #include "platform/picture/PictureFiles.h"
 #include "slideshow/FrameGeometry.h"
@@ -70,6 +71,42 @@ private slots:
         QVERIFY2(corner.red() > 200 && corner.green() < 60, qPrintable(corner.name()));
         const QColor other = p.scaled->image.pixelColor(20, 20);
         QVERIFY2(other.green() > 200, qPrintable(other.name()));
+    }
+
+    // However a whole JPEG is cut off, what is left is not whole.
+    void cutAtEveryLength_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("progressive with an EXIF thumbnail") << "thumbnail";
+        QTest::newRow("restart markers") << "restart";
+    }
+    void cutAtEveryLength()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("photo.jpg");
+        if (kind == "thumbnail") {
+            const QString thumb = dir.filePath("thumb.jpg");
+            QVERIFY(testtools::run("convert", { "-size", "40x30", "-seed", "5", "plasma:", thumb }).ok());
+            QVERIFY(testtools::run(
+                "convert", { "-size", "160x120", "-seed", "5", "plasma:", "-interlace", "Plane", path })
+                        .ok());
+            QVERIFY(
+                testtools::run("exiftool", { "-q", "-overwrite_original", "-ThumbnailImage<=" + thumb, path })
+                    .ok());
+        } else {
+            QVERIFY(testtools::run("ffmpeg",
+                { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120", "-frames:v", "1", "-c:v",
+                    "mjpeg", "-pix_fmt", "yuvj420p", "-slices", "4", path })
+                        .ok());
+        }
+        QVERIFY(JpegPictureComplete(path));
+        const qint64 size = QFileInfo(path).size();
+        for (qint64 n = size - 1; n >= 0; --n) {
+            QVERIFY(QFile::resize(path, n));
+            if (JpegPictureComplete(path))
+                QFAIL(qPrintable(QStringLiteral("whole when cut to %1 of %2 bytes").arg(n).arg(size)));
+        }
     }
 };
 

@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -134,6 +135,8 @@ private slots:
     void frameFailures();
     void unreadableFrames_data();
     void unreadableFrames();
+    void jpegEnds_data();
+    void jpegEnds();
     void frameDesign();
     void soundTrack();
     void rowsThatAreNoFilesAreLeftOut();
@@ -141,6 +144,8 @@ private slots:
     void cancelledSave();
     void endToEnd();
     void failingFlattenKeepsDestination();
+    void longDestinationNames_data();
+    void longDestinationNames();
     void unwritableSoundTrackMakesNoMovie();
     void closingStopsTheRun_data();
     void closingStopsTheRun();
@@ -188,6 +193,30 @@ void TestMovie::initTestCase()
     QVERIFY(QFile::copy(fixture("red.jpg"), fixture("noend.jpg")));
     QVERIFY(QFile::resize(fixture("noend.jpg"), QFileInfo(fixture("red.jpg")).size() - 2));
     QVERIFY(testtools::writeBlankGreyPng(fixture("huge.png"), 16000, 16000));
+    // Photos as phones and editors leave them: baseline and progressive, with
+    // and without an EXIF thumbnail (a JPEG with its own end marker inside
+    // APP1), and a two-second movie to put after them.
+    QVERIFY(run(
+        "convert", { "-size", "800x600", "-seed", "7", "plasma:", "-quality", "92", fixture("photo.jpg") })
+                .ok());
+    QVERIFY(run("convert", { fixture("photo.jpg"), "-interlace", "Plane", fixture("photo-p.jpg") }).ok());
+    QVERIFY(run("convert", { fixture("photo.jpg"), "-resize", "160x120", fixture("thumb.jpg") }).ok());
+    for (const char *name : { "photo", "photo-p" }) {
+        const QString with = fixture(QStringLiteral("%1-thumb.jpg").arg(name));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("%1.jpg").arg(name)), with));
+        QVERIFY(
+            run("exiftool", { "-q", "-overwrite_original", "-ThumbnailImage<=" + fixture("thumb.jpg"), with })
+                .ok());
+    }
+    // Restart markers between slices of the scan data, as many cameras write them.
+    QVERIFY(run("ffmpeg",
+        { "-v", "error", "-y", "-i", fixture("photo.jpg"), "-c:v", "mjpeg", "-pix_fmt", "yuvj420p", "-slices",
+            "4", fixture("photo-r.jpg") })
+                .ok());
+    QVERIFY(run("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=30", "-pix_fmt",
+            "yuv420p", "-c:v", "libx264", fixture("clip.mp4") })
+                .ok());
     QFile junk(fixture("junk.jpg"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("this is no picture");
@@ -411,6 +440,129 @@ void TestMovie::unreadableFrames()
     QVERIFY2(!watchdog.blocked(), "the frame waited on a FIFO");
     QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + path });
     QVERIFY((*scripted)->messages.isEmpty());
+    QVERIFY(leftovers().isEmpty());
+}
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+// Where a photo is cut off, and what follows it in the file.
+enum class Cut { None, InScan, BeforeEnd, AfterThumbnail };
+enum class After { Nothing, Movie, Zeros, FFs };
+
+} // namespace
+
+void TestMovie::jpegEnds_data()
+{
+    QTest::addColumn<QString>("photo"); // the whole photo
+    QTest::addColumn<Cut>("cut");
+    QTest::addColumn<After>("after");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("baseline + movie") << "photo.jpg" << Cut::None << After::Movie << true;
+    QTest::newRow("baseline + 100 zero bytes") << "photo.jpg" << Cut::None << After::Zeros << true;
+    QTest::newRow("baseline + 1000 bytes 0xFF") << "photo.jpg" << Cut::None << After::FFs << true;
+    QTest::newRow("progressive + movie") << "photo-p.jpg" << Cut::None << After::Movie << true;
+    QTest::newRow("progressive + 100 zero bytes") << "photo-p.jpg" << Cut::None << After::Zeros << true;
+    QTest::newRow("progressive + 1000 bytes 0xFF") << "photo-p.jpg" << Cut::None << After::FFs << true;
+    QTest::newRow("baseline, thumbnail + movie") << "photo-thumb.jpg" << Cut::None << After::Movie << true;
+    QTest::newRow("progressive, thumbnail + 1000 bytes 0xFF")
+        << "photo-p-thumb.jpg" << Cut::None << After::FFs << true;
+    QTest::newRow("restart markers + movie") << "photo-r.jpg" << Cut::None << After::Movie << true;
+    QTest::newRow("baseline cut in its scan data") << "photo.jpg" << Cut::InScan << After::Nothing << false;
+    QTest::newRow("progressive cut in its scan data")
+        << "photo-p.jpg" << Cut::InScan << After::Nothing << false;
+    QTest::newRow("baseline cut just before its end marker")
+        << "photo.jpg" << Cut::BeforeEnd << After::Nothing << false;
+    QTest::newRow("progressive cut just before its end marker")
+        << "photo-p.jpg" << Cut::BeforeEnd << After::Nothing << false;
+    QTest::newRow("cut in its scan data + movie") << "photo.jpg" << Cut::InScan << After::Movie << false;
+    QTest::newRow("cut in its scan data + 100 zero bytes")
+        << "photo.jpg" << Cut::InScan << After::Zeros << false;
+    QTest::newRow("cut in its scan data + 1000 bytes 0xFF")
+        << "photo-p.jpg" << Cut::InScan << After::FFs << false;
+    QTest::newRow("progressive with thumbnail, cut in its scan data")
+        << "photo-p-thumb.jpg" << Cut::InScan << After::Nothing << false;
+    QTest::newRow("restart markers, cut in its scan data + 100 zero bytes")
+        << "photo-r.jpg" << Cut::InScan << After::Zeros << false;
+    QTest::newRow("cut after the thumbnail's end marker")
+        << "photo-thumb.jpg" << Cut::AfterThumbnail << After::Nothing << false;
+}
+
+// A JPEG whose picture is whole is used whatever the file holds after it; one
+// whose picture stops short is left out. The frame and the main window's
+// preview say the same, at every size the decoder reduces a JPEG to.
+void TestMovie::jpegEnds()
+{
+    QFETCH(QString, photo);
+    QFETCH(Cut, cut);
+    QFETCH(After, after);
+    QFETCH(bool, whole);
+    QByteArray bytes = fileBytes(fixture(photo));
+    QVERIFY(bytes.startsWith("\xFF\xD8") && bytes.endsWith("\xFF\xD9"));
+    // Progressive and with restart markers where the name says so.
+    QCOMPARE(bytes.contains("\xFF\xC2"), photo.contains("-p"));
+    QCOMPARE(bytes.contains("\xFF\xDD") && bytes.contains("\xFF\xD0"), photo.contains("-r"));
+    if (cut == Cut::InScan) {
+        bytes.truncate(bytes.size() * 6 / 10);
+    } else if (cut == Cut::BeforeEnd) {
+        bytes.chop(2);
+    } else if (cut == Cut::AfterThumbnail) {
+        const qsizetype end = bytes.indexOf("\xFF\xD9") + 2; // the thumbnail's, inside APP1
+        QVERIFY(end > 2 && end < bytes.size() / 2);
+        bytes.truncate(end);
+    }
+    if (after == After::Movie)
+        bytes += fileBytes(fixture("clip.mp4"));
+    else if (after == After::Zeros)
+        bytes += QByteArray(100, '\0');
+    else if (after == After::FFs)
+        bytes += QByteArray(1000, '\xFF');
+    const QString path = out->filePath("photo with an end.jpg");
+    QVERIFY(writeBytes(path, bytes));
+
+    // Frames decoded at full size, at a half and at an eighth.
+    for (const int width : { 800, 400, 100 }) {
+        w->widthfield->setText(QString::number(width));
+        w->heightfield->setText(QString::number(width * 3 / 4));
+        w->QueField->clear();
+        const FolderItem frame = w->MakeCopy(FolderItem(path), QString(), QString(), QString());
+        QCOMPARE(!frame.isNull(), whole);
+        if (whole) {
+            QVERIFY(logMessages(w).isEmpty());
+            const FolderItem plain = w->MakeCopy(FolderItem(fixture(photo)), QString(), QString(), QString());
+            QVERIFY(!plain.isNull());
+            QCOMPARE(QImage(frame.AbsolutePath()), QImage(plain.AbsolutePath()));
+            QFile::remove(frame.AbsolutePath());
+            QFile::remove(plain.AbsolutePath());
+        } else {
+            QCOMPARE(logMessages(w), QStringList { "Picture could not be read: " + path });
+        }
+    }
+    QVERIFY((*scripted)->messages.isEmpty());
+
+    // The preview of its row.
+    const int row = w->ImageBox->AddRow(QFileInfo(path).fileName());
+    w->ImageBox->SetCellTag(row, 0, QVariant::fromValue(FolderItem(path)));
+    w->ImageBox_CellClick(row, 0);
+    if (whole) {
+        QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+        QVERIFY(w->fImageCanvas->backdrop());
+        QCOMPARE(w->fImageHeightWidth->text(), QStringLiteral("800 pixels by 600 pixels"));
+    } else {
+        QCOMPARE((*scripted)->messages, QStringList { "error in ImageBox.Celcllick" });
+        QVERIFY(!w->fImageCanvas->backdrop());
+    }
     QVERIFY(leftovers().isEmpty());
 }
 
@@ -648,6 +800,67 @@ void TestMovie::failingFlattenKeepsDestination()
     QVERIFY(leftovers().isEmpty());
     QVERIFY((*scripted)->openedFolders.isEmpty());
     QVERIFY(w->bar->isHidden());
+}
+
+void TestMovie::longDestinationNames_data()
+{
+    // Names are limited to 255 bytes: the movie is written under every name that
+    // fits, however little room is left for anything added to it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("255 ASCII bytes") << QString(251, QLatin1Char('m')) + ".mov" << true;
+    QTest::newRow("85 CJK characters, 255 bytes") << QString(85, QChar(0x6620)) << true;
+    QTest::newRow("over an existing movie, 255 bytes") << QString(251, QLatin1Char('e')) + ".mov" << true;
+    QTest::newRow("256 bytes: too long") << QString(252, QLatin1Char('x')) + ".mov" << false;
+}
+
+void TestMovie::longDestinationNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, made);
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    addAudio(fixture("tone2.wav"));
+    const QString dest = out->filePath(name);
+    if (QTest::currentDataTag() == QByteArrayLiteral("over an existing movie, 255 bytes")) {
+        QFile old(dest);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the movie made last week") > 0);
+    }
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    // The files beside the destination while the movie is written.
+    QStringList beside;
+    WatchingServices watch;
+    watch.flattenAsks = [&](const std::function<bool()> &runSays) {
+        if (beside.isEmpty())
+            beside = QDir(out->path()).entryList(QDir::Files | QDir::Hidden);
+        return runSays();
+    };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+
+    beside.removeAll(name);
+    QCOMPARE(beside.size(), 1);
+    QVERIFY2(beside[0].startsWith('.') && beside[0].endsWith(".part") && beside[0].toUtf8().size() <= 100,
+        qPrintable(beside[0]));
+    QVERIFY(leftovers().isEmpty());
+    if (!made) {
+        // The file system refuses the name: the user learns where the movie
+        // could not go, and nothing is left beside it.
+        QCOMPARE((*scripted)->messages,
+            QStringList { QStringLiteral("Could not write the movie to ") + dest + QStringLiteral(".") });
+        QVERIFY(QDir(out->path()).isEmpty());
+        QVERIFY((*scripted)->openedFolders.isEmpty());
+        return;
+    }
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden), QStringList { name });
+    // The whole movie: two pictures of 5 s and a transition of 1 s, with its sound.
+    const QMap<QString, QString> probe = testtools::probeStreams(dest);
+    QCOMPARE(probe.value("video.codec"), QStringLiteral("h264"));
+    QCOMPARE(probe.value("audio.codec"), QStringLiteral("aac"));
+    QVERIFY2(std::abs(probe.value("duration").toDouble() - 11.0) < 0.05, qPrintable(probe.value("duration")));
+    QCOMPARE((*scripted)->openedFolders, QStringList { out->path() });
 }
 
 void TestMovie::unwritableSoundTrackMakesNoMovie()

@@ -70,6 +70,33 @@ private slots:
         QCOMPARE(Line2Y(code, 600, 12, true, 10), std::optional<int>(y2));
     }
 
+    // A turned line's ink, drawn at (0, 0), against the same line unturned
+    // reaching from 30 above its baseline to 10 below it.
+    void turnedRowShift_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QRectF>("turned");
+        QTest::addColumn<int>("shift");
+        const QRectF upright(-100, -30, 200, 40);
+        QTest::newRow("unturned stays, top") << 0 << upright << 0;
+        QTest::newRow("unturned stays, middle") << 4 << upright << 0;
+        QTest::newRow("unturned stays, bottom") << 8 << upright << 0;
+        QTest::newRow("top keeps the ink's top") << 3 << QRectF(-90, -80.5, 180, 120) << 51;
+        QTest::newRow("middle keeps the ink's middle") << 1 << QRectF(-90, -80, 180, 120) << 10;
+        QTest::newRow("bottom keeps the ink's bottom") << 5 << QRectF(-90, -50, 180, 100.5) << -41;
+        QTest::newRow("upside down, top") << 6 << QRectF(-100, -10, 200, 40) << -20;
+        QTest::newRow("upside down, middle") << 7 << QRectF(-100, -10, 200, 40) << -20;
+        QTest::newRow("upside down, bottom") << 2 << QRectF(-100, -10, 200, 40) << -20;
+        QTest::newRow("outside the grid") << 9 << QRectF(-90, -80, 180, 120) << 0;
+    }
+    void turnedRowShift()
+    {
+        QFETCH(int, code);
+        QFETCH(QRectF, turned);
+        QFETCH(int, shift);
+        QCOMPARE(TurnedRowShift(code, turned, QRectF(-100, -30, 200, 40)), shift);
+    }
+
     void codesOutsideGridPlaceNothing()
     {
         for (int code : {-1, 9, 100}) {

@@ -5,6 +5,7 @@
 
 #include "platform/picture/Graphics.h"
 #include "platform/ui/ScriptedUiServices.h"
+#include "tests/support/TestTools.h"
 
 #include <QtTest>
 
@@ -363,6 +364,61 @@ private slots:
         QCOMPARE(ui->messages, QStringList{"Error in watermarkImg"});
         QCOMPARE(WaterVars.W1Text, one);
         QCOMPARE(WaterVars.W2Text, two);
+    }
+
+    // A line longer than a line may be is drawn as its first 4000 characters,
+    // also when the text tags filled from the picture's file make it so.
+    void longLineDrawnAsItsFirstCharacters_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("fileName"); // empty: rendered without a file
+        QTest::addColumn<QString>("caption"); // the photo's IPTC caption, empty for none
+        const QString words = "Copyright Jane Doe, all rights reserved. ";
+        QTest::newRow("set directly") << words.repeated(150) << QString() << QString();
+        QTest::newRow("file name tag")
+            << QString("<!--FerrowFileName--> ").repeated(150)
+            << "a-rather-long-file-name-of-a-photo-taken-on-a-long-day.jpg" << QString();
+        QTest::newRow("caption tag") << QString("<!--EXIF...Caption--> ").repeated(3) << "photo.jpg"
+                                     << words.repeated(48);
+    }
+    void longLineDrawnAsItsFirstCharacters()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, fileName);
+        QFETCH(QString, caption);
+        QTemporaryDir dir;
+        FolderItem file;
+        QString drawn = line;
+        if (!fileName.isEmpty()) {
+            const QString path = dir.filePath(fileName);
+            QVERIFY(solid(40, 30, Qt::gray)->image.save(path));
+            if (!caption.isEmpty()) {
+                if (!testtools::have("exiftool"))
+                    QSKIP("exiftool is needed for the caption");
+                QVERIFY(testtools::run(
+                    "exiftool", { "-q", "-overwrite_original", "-IPTC:Caption-Abstract=" + caption, path })
+                            .ok());
+            }
+            file = FolderItem(path);
+            drawn = Prefs.CreateNewDesc(file, line);
+        }
+        QVERIFY2(drawn.size() > 4000, qPrintable(QString::number(drawn.size())));
+        drawn.truncate(4000);
+
+        WaterVars.W1FontName = "DejaVu Sans";
+        WaterVars.W1Size = 12;
+        WaterVars.W1ScalePop = 0;
+        WaterVars.W1Position = 0;
+        const PicturePtr photo = solid(300, 60, Qt::white);
+        WaterVarsModule design = WaterVars;
+        design.W1Text = line;
+        const WatermarkRender got = RenderWatermark(design, FrameVars, photo, file);
+        design.W1Text = drawn;
+        const WatermarkRender want = RenderWatermark(design, FrameVars, photo, FolderItem());
+        QVERIFY(got.picture && want.picture);
+        QCOMPARE(got.positions.PicX, want.positions.PicX);
+        QCOMPARE(got.picture->image, want.picture->image);
+        QCOMPARE(got.messages, QStringList());
     }
 
     void tinyPicturesStillRender()

@@ -151,6 +151,30 @@ private slots:
         QCOMPARE(names, (QStringList{"Holiday", "Trip"}));
     }
 
+    // Names up to the file system's 255 bytes, extension included, save and
+    // save again over themselves.
+    void longNamesSaveAndReplace_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("249 ASCII bytes") << QString(249, QLatin1Char('n'));
+        QTest::newRow("83 CJK characters, 249 bytes") << QString(83, QChar(0x6C34));
+    }
+    void longNamesSaveAndReplace()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(WaterVarsModule::SavedSetupFileName(name).toUtf8().size(), 255);
+        WaterVars.SavedSetupsLoad();
+        for (const char *text : {"first", "second"}) {
+            WaterVars.W1Text = text;
+            QVERIFY2(WaterVars.SavedSetupsSave(name), text);
+        }
+        QVERIFY((*ui)->messages.isEmpty());
+        WaterVars.W1Text = "changed";
+        WaterVars.SavedSetupsLoadIndividual(name);
+        QCOMPARE(WaterVars.W1Text, QString("second"));
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{WaterVarsModule::SavedSetupFileName(name)});
+    }
+
     void refusedNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -306,6 +306,20 @@ private slots:
         QTest::newRow("band ordinary") << "BorderTopHeight"
                                        << "25"
                                        << "25";
+        // A text line is held to 4000 characters, cut after the last whole
+        // character that fits; other texts keep their length.
+        const QString atLimit(4000, 'a');
+        QTest::newRow("line at the limit") << "W1Text" << atLimit << atLimit;
+        QTest::newRow("line a megabyte long") << "W2Text" << QString(1000000, 'b') << QString(4000, 'b');
+        QTest::newRow("pair across the limit")
+            << "W1Text" << QString(3999, 'c') + QString::fromUtf8("\U0001F600z") << QString(3999, 'c');
+        QTest::newRow("accent across the limit")
+            << "W2Text" << QString(3999, 'd') + QString::fromUtf8("e\u0301f") << QString(3999, 'd');
+        QTest::newRow("accent ending at the limit")
+            << "W1Text" << QString(3998, 'g') + QString::fromUtf8("e\u0301f")
+            << QString(3998, 'g') + QString::fromUtf8("e\u0301");
+        QTest::newRow("other texts keep their length")
+            << "W1PicX" << QString(5000, '7') << QString(5000, '7');
         // Values that draw differently at every number keep it.
         QTest::newRow("rotation smallest") << "W1Rotation"
                                            << "-2147483648"
