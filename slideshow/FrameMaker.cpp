@@ -2,7 +2,9 @@
 #include "picinfo/Orientation.h"
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
+#include "platform/ui/RunFolder.h"
 #include "platform/ui/TextNum.h"
+#include "platform/ui/UiServices.h"
 #include "slideshow/FrameGeometry.h"
 #include "slideshow/MovieOptions.h"
 
@@ -115,6 +117,7 @@ FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
     FrameFile out;
     if (framePath.isEmpty())
         return out; // no usable temporary folder: the service has told the user once
+    const bool temporary = ui::Ui().runFolder().holds(framePath);
     try {
         if (picture.status != FramePicture::Status::Ready || !picture.canvas)
             throw std::runtime_error("no picture to draw on");
@@ -137,11 +140,18 @@ FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
                 g.DrawPicture(*m, picture.fitted, QRect(0, 0, m->Width(), m->Height()));
             }
         }
-        if (!SaveAsJPEGKit(canvas, framePath, 88))
+        // A frame of the run's temporary folder is written relative to that
+        // folder, never through a link put in its place; any other path as it
+        // stands.
+        const QByteArray jpeg = temporary ? JPEGBytesKit(canvas, 88) : QByteArray();
+        const bool saved = temporary ? !jpeg.isEmpty() && ui::Ui().writeTemporaryFile(framePath, jpeg)
+                                     : SaveAsJPEGKit(canvas, framePath, 88);
+        if (!saved)
             throw std::runtime_error("frame not written");
         out.written = true;
     } catch (...) {
-        QFile::remove(framePath);
+        if (!temporary) // a temporary frame is written whole or not at all
+            QFile::remove(framePath);
         out.messages << kMakeCopyFailed;
     }
     return out;

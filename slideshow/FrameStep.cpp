@@ -188,7 +188,7 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
     Cleanup cleanup { [&] {
         pool.reset();
         for (int r = nextOut; r < int(jobs.size()); ++r)
-            QFile::remove(jobs[size_t(r)]->framePath);
+            ui::Ui().removeTemporaryFile(jobs[size_t(r)]->framePath);
     } };
 
     auto draw = [&](Job *job) {

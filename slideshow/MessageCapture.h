@@ -51,7 +51,7 @@ public:
     bool openFolder(const QString &path) override { return inner->openFolder(path); }
     QDateTime now() override { return inner->now(); }
     QString applicationFolder() override { return inner->applicationFolder(); }
-    QString temporaryFolder() override { return inner->temporaryFolder(); }
+    ui::RunFolder &runFolder() override { return inner->runFolder(); }
 
 private:
     ui::UiServices *inner;

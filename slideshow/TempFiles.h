@@ -14,6 +14,7 @@ public:
     TempFiles &operator=(const TempFiles &) = delete;
     ~TempFiles() { clear(); }
 
+    // A file of the run's temporary folder (deleted relative to that folder).
     void add(const QString &path) { paths.append(path); }
     // A file written outside the temporary folder (a partial movie beside its
     // destination): also recorded until it is kept or deleted, so that a later
@@ -27,5 +28,6 @@ public:
 
 private:
     QStringList paths;
-    QStringList partialOutputs;
+    QStringList outside; // the files beside a destination
+    QStringList partialOutputs; // those of them on the record
 };

@@ -44,7 +44,7 @@ public:
     bool openFolder(const QString &p) override { return inner.openFolder(p); }
     QDateTime now() override { return inner.now(); }
     QString applicationFolder() override { return inner.applicationFolder(); }
-    QString temporaryFolder() override { return inner.temporaryFolder(); }
+    ui::RunFolder &runFolder() override { return inner.runFolder(); }
 
 private:
     ui::UiServices &inner;

@@ -1,6 +1,7 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/WholeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -459,14 +460,14 @@ PicturePtr ScaleKit(const PicturePtr &pic, int width, int height, bool AntiAlias
     return out;
 }
 
-bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality)
+QByteArray JPEGBytesKit(const PicturePtr &pic, int quality)
 {
-    if (!pic || pic->image.isNull() || path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
+    if (!pic || pic->image.isNull())
+        return QByteArray();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(std::clamp(quality, 0, 100));
     // JPEG has no alpha: flatten onto white rather than onto undefined pixels.
     QImage opaque = pic->image;
@@ -478,13 +479,20 @@ bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality)
         painter.end();
         opaque = flat;
     }
-    // commit() alone reports success when its last flush falls short (a full
-    // disk): flush first and check it.
-    if (!writer.write(opaque) || !file.flush()) {
-        file.cancelWriting();
+    if (!writer.write(opaque))
+        return QByteArray();
+    return bytes;
+}
+
+bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality)
+{
+    if (path.isEmpty())
         return false;
-    }
-    return file.commit();
+    const QByteArray bytes = JPEGBytesKit(pic, quality);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && WriteWholeAndCommit(file, bytes);
 }
 
 bool IsPictureFileKit(const QString &path)

@@ -4,6 +4,7 @@
 
 #include "platform/picture/Picture.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -65,6 +66,8 @@ PicturePtr ScaleKit(const PicturePtr &pic, int width, int height, bool AntiAlias
 // Writes a JPEG of the given quality (0..100) to path, through a temporary file
 // and a rename. False when nothing usable was written.
 bool SaveAsJPEGKit(const PicturePtr &pic, const QString &path, int quality);
+// The JPEG of the given quality as bytes; empty when it could not be made.
+QByteArray JPEGBytesKit(const PicturePtr &pic, int quality);
 
 // True when the file is a picture the readers above can open (content decides,
 // not the extension).

@@ -1,6 +1,5 @@
 #include "platform/ui/Leftovers.h"
-#include "platform/ui/WholeFile.h"
-
+#include "platform/ui/RunFolder.h"
 #include "platform/ui/UiServices.h"
 
 #include <QCoreApplication>
@@ -8,9 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,13 +20,12 @@ namespace {
 
 const QString kRecordName = QStringLiteral("partial-outputs");
 
-// A file or folder that this user owns and that is not a symbolic link.
-bool ownedPlainEntry(const QString &path, bool folder)
+// A regular file that this user owns (not a symbolic link).
+bool ownedPlainFile(const QString &path)
 {
     struct stat st;
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != getuid())
-        return false;
-    return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == getuid()
+        && S_ISREG(st.st_mode);
 }
 
 bool processIsGone(qint64 pid)
@@ -43,24 +42,42 @@ bool isPartialOutputName(const QString &name)
     return name.size() > 6 && name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".part"));
 }
 
-QStringList recordedOutputs(const QString &runFolder)
+const qint64 kRecordLimit = 1 << 20;
+
+QStringList recordLines(const QByteArray &bytes)
 {
-    QFile record(QDir(runFolder).filePath(kRecordName));
-    if (!record.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool writeRecord(const QString &runFolder, const QStringList &paths)
+// The record of this run's current temporary folder.
+QString currentRecord(RunFolder &folder)
 {
-    const QString file = QDir(runFolder).filePath(kRecordName);
+    const QString path = folder.path();
+    return path.isEmpty() ? QString() : QDir(path).filePath(kRecordName);
+}
+
+bool writeRecord(RunFolder &folder, const QString &record, const QStringList &paths)
+{
     if (paths.isEmpty())
-        return !QFileInfo::exists(file) || QFile::remove(file);
-    QSaveFile record(file);
-    if (!record.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = (paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    return WriteWholeAndCommit(record, bytes);
+        return folder.remove(record);
+    return folder.write(record, (paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
+// The record of an earlier run's folder, read relative to the open folder.
+QStringList recordedOutputs(int folderFd)
+{
+    const int fd = openat(
+        folderFd, QFile::encodeName(kRecordName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QFile record;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() || st.st_size > kRecordLimit
+        || !record.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(fd);
+        return {};
+    }
+    return recordLines(record.read(kRecordLimit));
 }
 
 // Removes a recorded partial output and the encoder's own temporary file of it
@@ -70,14 +87,14 @@ void removePartialOutput(const QString &path)
     const QFileInfo info(path);
     if (!info.isAbsolute() || !isPartialOutputName(info.fileName()))
         return;
-    if (ownedPlainEntry(path, false))
+    if (ownedPlainFile(path))
         QFile::remove(path);
     const QDir folder = info.absoluteDir();
     const QString innerPrefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
     for (const QString &name : folder.entryList(
              { innerPrefix + QStringLiteral("*.part") }, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString inner = folder.filePath(name);
-        if (ownedPlainEntry(inner, false))
+        if (ownedPlainFile(inner))
             QFile::remove(inner);
     }
 }
@@ -92,22 +109,24 @@ QString RunFolderTemplate(const QString &systemTemp)
 
 bool RecordPartialOutput(const QString &path)
 {
-    const QString runFolder = Ui().temporaryFolder();
-    if (runFolder.isEmpty() || !QFileInfo(runFolder).isDir())
+    RunFolder &folder = Ui().runFolder();
+    const QString record = currentRecord(folder);
+    if (record.isEmpty())
         return false;
-    QStringList paths = recordedOutputs(runFolder);
+    QStringList paths = recordLines(folder.read(record, kRecordLimit).value_or(QByteArray()));
     paths.append(QFileInfo(path).absoluteFilePath());
-    return writeRecord(runFolder, paths);
+    return writeRecord(folder, record, paths);
 }
 
 void ForgetPartialOutput(const QString &path)
 {
-    const QString runFolder = Ui().temporaryFolder();
-    if (runFolder.isEmpty())
+    RunFolder &folder = Ui().runFolder();
+    const QString record = currentRecord(folder);
+    if (record.isEmpty())
         return;
-    QStringList paths = recordedOutputs(runFolder);
+    QStringList paths = recordLines(folder.read(record, kRecordLimit).value_or(QByteArray()));
     if (paths.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
-        writeRecord(runFolder, paths);
+        writeRecord(folder, record, paths);
 }
 
 int RemoveLeftovers(const QString &systemTemp)
@@ -115,16 +134,49 @@ int RemoveLeftovers(const QString &systemTemp)
     static const QRegularExpression runFolderName(QStringLiteral("^trelvane-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
     const QDir temp(systemTemp);
     int removed = 0;
-    for (const QString &name : temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    for (const QString &name :
+        temp.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
         const QRegularExpressionMatch match = runFolderName.match(name);
-        const QString folder = temp.filePath(name);
-        if (!match.hasMatch() || !ownedPlainEntry(folder, true)
-            || !processIsGone(match.captured(1).toLongLong()))
+        if (!match.hasMatch() || !processIsGone(match.captured(1).toLongLong()))
             continue;
-        for (const QString &output : recordedOutputs(folder))
+        // Entered only when it is a real folder of this user, and only through
+        // the open folder: a link in its place is never followed.
+        const QString folder = temp.filePath(name);
+        const QByteArray folderName = QFile::encodeName(folder);
+        const int fd = open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+            close(fd);
+            continue;
+        }
+        for (const QString &output : recordedOutputs(fd))
             removePartialOutput(output);
-        if (QDir(folder).removeRecursively())
+        // Only the files that bear our names; anything else stays, and so does
+        // the folder then.
+        const int listFd = dup(fd);
+        if (DIR *dir = listFd >= 0 ? fdopendir(listFd) : nullptr) {
+            QList<QByteArray> ours;
+            while (const dirent *entry = readdir(dir)) {
+                const QByteArray entryName(entry->d_name);
+                struct stat est;
+                if (RunFolder::isOwnFileName(QFile::decodeName(entryName))
+                    && fstatat(fd, entryName.constData(), &est, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(est.st_mode) && est.st_uid == getuid())
+                    ours << entryName;
+            }
+            closedir(dir);
+            for (const QByteArray &entryName : ours)
+                unlinkat(fd, entryName.constData(), 0);
+        } else if (listFd >= 0) {
+            close(listFd);
+        }
+        struct stat now;
+        if (lstat(folderName.constData(), &now) == 0 && S_ISDIR(now.st_mode) && now.st_dev == st.st_dev
+            && now.st_ino == st.st_ino && rmdir(folderName.constData()) == 0)
             ++removed;
+        close(fd);
     }
     return removed;
 }

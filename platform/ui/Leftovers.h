@@ -3,7 +3,7 @@
 // a later start removes it. Only the program's own names are touched, and only
 // when the process that made them is gone:
 // - each run's temporary folder is "trelvane-<pid>-XXXXXX" in the system's
-//   temporary folder (the frames of a movie live there);
+//   temporary folder (the frames of a movie live there, see RunFolder);
 // - a partial movie is written beside its destination as ".<name>.<random>.part";
 //   such a file cannot be found again by scanning (any folder may hold one), so
 //   the run writes its path into the file "partial-outputs" of its temporary
@@ -13,7 +13,7 @@
 
 namespace ui {
 
-// The QTemporaryDir template of this run's temporary folder inside systemTemp.
+// The mkdtemp template of this run's temporary folder inside systemTemp.
 QString RunFolderTemplate(const QString &systemTemp);
 
 // Records a partial output being written outside the temporary folder, and
@@ -23,8 +23,10 @@ bool RecordPartialOutput(const QString &path);
 void ForgetPartialOutput(const QString &path);
 
 // Removes from systemTemp the temporary folders of earlier runs whose process
-// is gone, and the partial outputs they recorded. Returns how many folders
-// were removed.
+// is gone, and the partial outputs they recorded. A folder is entered only when
+// it is a real folder of this user (never through a link), only the files that
+// bear the program's names are deleted in it, and the folder goes only when that
+// leaves it empty. Returns how many folders were removed.
 int RemoveLeftovers(const QString &systemTemp);
 
 } // namespace ui

@@ -1,5 +1,4 @@
 #include "platform/ui/QtUiServices.h"
-#include "platform/ui/Leftovers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -146,18 +145,6 @@ QDateTime QtUiServices::now()
 QString QtUiServices::applicationFolder()
 {
     return QCoreApplication::applicationDirPath();
-}
-
-QString QtUiServices::temporaryFolder()
-{
-    if (!tempDir) {
-        tempDir = std::make_unique<QTemporaryDir>(RunFolderTemplate(QDir::tempPath()));
-        if (!tempDir->isValid()) {
-            tempDir.reset(); // tried again next time
-            return QString();
-        }
-    }
-    return tempDir->path();
 }
 
 } // namespace ui

@@ -1,9 +1,6 @@
 #pragma once
 #include "platform/ui/UiServices.h"
 
-#include <QTemporaryDir>
-#include <memory>
-
 namespace ui {
 
 // The real services: Qt dialogs, the desktop's URL handler, the system clock.
@@ -23,10 +20,6 @@ public:
     bool openFolder(const QString &path) override;
     QDateTime now() override;
     QString applicationFolder() override;
-    QString temporaryFolder() override;
-
-private:
-    std::unique_ptr<QTemporaryDir> tempDir;
 };
 
 // "Caption (*.a *.b);;Other (*.c)" for QFileDialog.

@@ -113,9 +113,9 @@ QString ScriptedUiServices::applicationFolder()
     return appFolder.isEmpty() ? ownAppFolder.path() : appFolder;
 }
 
-QString ScriptedUiServices::temporaryFolder()
+QString ScriptedUiServices::systemTemporaryFolder()
 {
-    return tempFolder.isEmpty() ? ownTempFolder.path() : tempFolder;
+    return systemTempFolder.isEmpty() ? ownSystemTemp.path() : systemTempFolder;
 }
 
 } // namespace ui

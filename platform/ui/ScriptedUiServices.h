@@ -39,7 +39,7 @@ public:
     QQueue<std::function<bool(QDialog *)>> dialogAnswers;
     QDateTime clock;            // invalid: the real clock
     QString appFolder;          // empty: a private temporary folder
-    QString tempFolder;         // empty: a private temporary folder
+    QString systemTempFolder;   // where the run's temporary folder is made; empty: a private folder
     bool browserWorks = true;   // false: openUrl fails, as when no browser can be started
 
     void showMessage(const QString &text) override;
@@ -56,11 +56,11 @@ public:
     bool openFolder(const QString &path) override;
     QDateTime now() override;
     QString applicationFolder() override;
-    QString temporaryFolder() override;
+    QString systemTemporaryFolder() override;
 
 private:
     QTemporaryDir ownAppFolder;
-    QTemporaryDir ownTempFolder;
+    QTemporaryDir ownSystemTemp;
 };
 
 // A menu answer that chooses the item reached through these item texts (a

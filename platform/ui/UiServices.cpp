@@ -1,9 +1,8 @@
 #include "platform/ui/UiServices.h"
 #include "platform/ui/QtUiServices.h"
+#include "platform/ui/RunFolder.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QUuid>
 
 namespace ui {
 
@@ -37,29 +36,54 @@ bool UiServices::runDialog(QDialog *)
     return false;
 }
 
+UiServices::UiServices()
+    : ownRunFolder(std::make_unique<RunFolder>([this] { return systemTemporaryFolder(); }))
+{
+}
+
+UiServices::~UiServices() = default;
+
+QString UiServices::systemTemporaryFolder()
+{
+    return QDir::tempPath();
+}
+
+RunFolder &UiServices::runFolder()
+{
+    return *ownRunFolder;
+}
+
+QString UiServices::temporaryFolder()
+{
+    return runFolder().path();
+}
+
 QString UiServices::newTemporaryFilePath(const QString &prefix)
 {
-    const QString folder = temporaryFolder();
-    const QFileInfo info(folder);
-    const bool usable = !folder.isEmpty() && info.isAbsolute() && (info.isDir() || QDir().mkpath(folder))
-        && QFileInfo(folder).isWritable();
-    if (!usable) {
+    RunFolder::Problem problem = RunFolder::Problem::None;
+    QString where;
+    const QString path = runFolder().newFilePath(prefix, &problem, &where);
+    if (path.isEmpty()) {
         if (!toldTemporaryFolderUnusable) {
             toldTemporaryFolderUnusable = true;
             showMessage(QStringLiteral("The temporary folder \"%1\" cannot be created or written to, so no "
                                        "temporary files can be made there. Check the folder and its disk.")
-                            .arg(folder.isEmpty() ? QDir::tempPath() : folder));
+                            .arg(where.isEmpty() ? QDir::tempPath() : where));
         }
         return QString();
     }
     toldTemporaryFolderUnusable = false; // a later failure is told again
-    const QDir dir(folder);
-    for (;;) {
-        const QString name = prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
-        const QString path = dir.filePath(name);
-        if (!QFileInfo::exists(path))
-            return path;
-    }
+    return path;
+}
+
+bool UiServices::writeTemporaryFile(const QString &path, const QByteArray &bytes)
+{
+    return runFolder().write(path, bytes);
+}
+
+bool UiServices::removeTemporaryFile(const QString &path)
+{
+    return runFolder().remove(path);
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -15,6 +16,8 @@ class QDialog;
 class QMenu;
 
 namespace ui {
+
+class RunFolder;
 
 // A file dialog filter: a caption and glob patterns ("*.jpg *.jpeg").
 struct FileFilter {
@@ -34,7 +37,7 @@ enum class PromptAnswer { Action, Alternate, Cancel };
 
 class UiServices {
 public:
-    virtual ~UiServices() = default;
+    virtual ~UiServices();
 
     // A modal message box with one OK button.
     virtual void showMessage(const QString &text) = 0;
@@ -64,16 +67,32 @@ public:
 
     // The folder that holds the executable (settings files, saved setups, frames).
     virtual QString applicationFolder() = 0;
-    // A private folder for this run's temporary files; empty when there is none.
-    virtual QString temporaryFolder() = 0;
-    // A path in the temporary folder that names no file yet (no extension). The
-    // folder is made again when it has gone (cleaners of /tmp remove it); when
-    // it cannot be made or written to, the user is told once and the result is
-    // empty, never a path somewhere else.
+    // The system's temporary folder, in which this run's private folder is made.
+    virtual QString systemTemporaryFolder();
+    // This run's private folder for temporary files (see RunFolder): made on
+    // first use, and made again under a new name when a cleaner removed it or
+    // anything else took its place; empty when there is none.
+    QString temporaryFolder();
+    // A path in the temporary folder that names no file yet (no extension). When
+    // no folder can be made or written to, the user is told once and the result
+    // is empty, never a path somewhere else.
     QString newTemporaryFilePath(const QString &prefix = QStringLiteral("tv"));
+    // Writes a file at a path that newTemporaryFilePath gave, relative to the
+    // folder it lies in (never through a link put in its place). False, and
+    // nothing left, when the file could not be written whole.
+    bool writeTemporaryFile(const QString &path, const QByteArray &bytes);
+    // Deletes a file of the temporary folder relative to that folder. False
+    // when path lies in no temporary folder of this run.
+    bool removeTemporaryFile(const QString &path);
+    // The run's folder; services that pass calls on to others return theirs.
+    virtual RunFolder &runFolder();
+
+protected:
+    UiServices();
 
 private:
     bool toldTemporaryFolderUnusable = false;
+    std::unique_ptr<RunFolder> ownRunFolder;
 };
 
 // The installed services; QtUiServices unless a test installed its own.

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,6 +151,7 @@ private slots:
     void closingStopsTheRun();
     void unwritableFramesAreNamed_data();
     void unwritableFramesAreNamed();
+    void linkInPlaceOfTheTemporaryFolder();
     void runFailures();
 
 private:
@@ -377,35 +379,37 @@ void TestMovie::frameFailures()
     }
     QCOMPARE((*scripted)->messages.size(), 4);
     QCOMPARE((*scripted)->messages.last(), QStringLiteral("Error in makecopy"));
-    // A temporary folder that has gone is made again; one that cannot be made
-    // gives no frame and one message for the whole run, not one per picture.
+    // A temporary folder that has gone is made again under a new name; one that
+    // cannot be made gives no frame and one message for the whole run, not one
+    // per picture.
     w->widthfield->setText("800");
     (*scripted)->messages.clear();
-    const QString ownTemp = (*scripted)->tempFolder;
-    (*scripted)->tempFolder = out->filePath("no such folder");
+    const QString first = (*scripted)->temporaryFolder();
+    QVERIFY(QDir(first).removeRecursively());
     const FolderItem made = w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString());
     QVERIFY(!made.isNull());
-    QCOMPARE(QFileInfo(made.AbsolutePath()).absolutePath(), out->filePath("no such folder"));
+    QCOMPARE(QFileInfo(made.AbsolutePath()).absolutePath(), (*scripted)->temporaryFolder());
+    QVERIFY((*scripted)->temporaryFolder() != first);
     QVERIFY((*scripted)->messages.isEmpty());
     QFile blocker(out->filePath("a file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    (*scripted)->tempFolder = out->filePath("a file/frames");
+    (*scripted)->systemTempFolder = out->filePath("a file");
     for (int i = 0; i < 2; ++i)
         QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
     QCOMPARE((*scripted)->messages.size(), 1);
     QVERIFY((*scripted)->messages[0].startsWith("The temporary folder"));
     // Nor is a frame cut short by a full disk.
     (*scripted)->messages.clear();
-    (*scripted)->tempFolder = out->filePath("full");
-    QVERIFY(QDir().mkpath((*scripted)->tempFolder));
+    (*scripted)->systemTempFolder = out->filePath("full");
+    QVERIFY(QDir().mkpath((*scripted)->systemTempFolder));
     {
         FileSizeLimit full(256);
         QVERIFY(w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString()).isNull());
     }
     QCOMPARE((*scripted)->messages, QStringList({ "Error in makecopy" }));
-    QVERIFY(QDir(out->filePath("full")).isEmpty());
-    (*scripted)->tempFolder = ownTemp;
+    QVERIFY(QDir((*scripted)->temporaryFolder()).isEmpty());
+    (*scripted)->systemTempFolder.clear();
 }
 
 void TestMovie::unreadableFrames_data()
@@ -1011,6 +1015,71 @@ void TestMovie::unwritableFramesAreNamed()
     QCOMPARE(QFileInfo::exists(dest), made);
     QCOMPARE((*scripted)->openedFolders.size(), made ? 1 : 0);
     QVERIFY(leftovers().isEmpty());
+}
+
+void TestMovie::linkInPlaceOfTheTemporaryFolder()
+{
+    // While the frames are made, a cleaner removes the run's temporary folder
+    // and a link to a folder of the user takes its name. Nothing is written
+    // into that folder or deleted from it, by the run or at exit; the frames
+    // lost with the removed folder leave no movie, and the run says so.
+    QTemporaryDir user;
+    QVERIFY(QDir(user.path()).mkpath("sub"));
+    for (const QString &name : { QStringLiteral("precious.txt"), QStringLiteral("sub/precious.txt") }) {
+        QFile f(user.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("mine") == 4);
+    }
+    auto userFiles = [&] {
+        QStringList all;
+        QDirIterator it(user.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all << QDir(user.path()).relativeFilePath(it.next());
+        all.sort();
+        return all;
+    };
+    const QStringList before = userFiles();
+    QCOMPARE(before, QStringList({ "precious.txt", "sub", "sub/precious.txt" }));
+    // More rows than the run prepares ahead, so that rows are still to be
+    // started when the folder is taken.
+    w->widthfield->setText("160");
+    w->heightfield->setText("120");
+    const int rows = 4 * QThread::idealThreadCount() + 8;
+    for (int r = 0; r < rows; ++r)
+        addPicture(fixture("small.png"));
+    const QString dest = out->filePath("taken.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    const QString folder = (*scripted)->temporaryFolder();
+    bool taken = false;
+    connect(w->bar, &QProgressBar::valueChanged, w, [&] {
+        if (taken || w->bar->Value() != 2 || !logMessages(w).contains("Start to add images"))
+            return;
+        taken = true;
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(user.path(), folder));
+    });
+    QStringList whileAssembling;
+    WatchingServices watch;
+    watch.duringRun = [&] { whileAssembling = userFiles(); };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QVERIFY(taken);
+    QCOMPARE(whileAssembling, before);
+    QCOMPARE(userFiles(), before);
+    const QStringList messages = (*scripted)->messages;
+    QVERIFY2(
+        !messages.filter(QRegularExpression("^Error: -?[0-9]+$")).isEmpty(), qPrintable(messages.join('|')));
+    QVERIFY(!QFileInfo::exists(dest));
+    QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
+    QVERIFY(QFileInfo(folder).isSymLink());
+    QVERIFY((*scripted)->temporaryFolder() != folder);
+    QVERIFY(leftovers().isEmpty());
+    // The program's exit.
+    delete MainWin2::existing();
+    w = nullptr;
+    scripted.reset();
+    QCOMPARE(userFiles(), before);
 }
 
 void TestMovie::runFailures()

@@ -1,0 +1,263 @@
+#include "platform/ui/RunFolder.h"
+#include "platform/ui/Leftovers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ui {
+
+struct RunFolder::Folder {
+    QString path;
+    QString systemTemp; // where it was made
+    int fd = -1; // the folder itself, held open
+    dev_t dev = 0;
+    ino_t ino = 0;
+    QSet<QString> names; // the files named in it
+};
+
+namespace {
+
+// A plain name of a file inside a folder (no separator, not "." or "..").
+bool plainName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+// The path still leads to the very folder that was made: a real folder (not a
+// link) of this user, with the same device and inode.
+bool stillLeadsTo(const QString &path, dev_t dev, ino_t ino)
+{
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == getuid() && st.st_dev == dev && st.st_ino == ino;
+}
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+QString randomSuffix()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString s;
+    for (int i = 0; i < 6; ++i)
+        s += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(62)]);
+    return s;
+}
+
+} // namespace
+
+RunFolder::RunFolder(std::function<QString()> systemTemp)
+    : systemTemp(std::move(systemTemp))
+{
+}
+
+RunFolder::~RunFolder()
+{
+    for (const std::unique_ptr<Folder> &f : folders) {
+        for (const QString &name : std::as_const(f->names))
+            unlinkat(f->fd, QFile::encodeName(name).constData(), 0);
+        // Removed only while its path still leads to it; a folder that holds
+        // anything else stays.
+        if (stillLeadsTo(f->path, f->dev, f->ino))
+            rmdir(QFile::encodeName(f->path).constData());
+        close(f->fd);
+    }
+}
+
+bool RunFolder::isOwnFileName(const QString &name)
+{
+    static const QRegularExpression own(
+        QStringLiteral("^(tv[a-z]*[0-9a-f]{16}|partial-outputs)(\\.[A-Za-z0-9]{6})?$"));
+    return own.match(name).hasMatch();
+}
+
+RunFolder::Folder *RunFolder::current(Problem *problem, QString *problemPath)
+{
+    auto fail = [&](Problem p, const QString &where) -> Folder * {
+        if (problem)
+            *problem = p;
+        if (problemPath)
+            *problemPath = where;
+        return nullptr;
+    };
+    if (problem)
+        *problem = Problem::None;
+    const QString parent = systemTemp ? systemTemp() : QString();
+    if (!folders.empty()) {
+        Folder *f = folders.back().get();
+        if (f->systemTemp == parent && stillLeadsTo(f->path, f->dev, f->ino)) {
+            if (faccessat(f->fd, ".", W_OK | X_OK, 0) != 0)
+                return fail(Problem::NotWritable, f->path);
+            return f;
+        }
+    }
+    // None yet, or it is gone or something else took its name: a new folder
+    // under a new name.
+    if (parent.isEmpty() || !QFileInfo(parent).isAbsolute())
+        return fail(Problem::CannotMake, parent);
+    QByteArray name = QFile::encodeName(RunFolderTemplate(parent));
+    if (!mkdtemp(name.data()))
+        return fail(Problem::CannotMake, parent);
+    const int fd = open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        if (fd >= 0)
+            close(fd);
+        rmdir(name.constData());
+        return fail(Problem::CannotMake, parent);
+    }
+    auto f = std::make_unique<Folder>();
+    f->path = QFile::decodeName(name);
+    f->systemTemp = parent;
+    f->fd = fd;
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+    folders.push_back(std::move(f));
+    return folders.back().get();
+}
+
+RunFolder::Folder *RunFolder::folderOf(const QString &path, QString *name)
+{
+    const QFileInfo info(path);
+    if (!info.isAbsolute() || !plainName(info.fileName()))
+        return nullptr;
+    const QString dir = QDir::cleanPath(info.absolutePath());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        if ((*it)->path == dir) {
+            *name = info.fileName();
+            return it->get();
+        }
+    }
+    return nullptr;
+}
+
+QString RunFolder::path(Problem *problem, QString *problemPath)
+{
+    std::lock_guard lock(mutex);
+    const Folder *f = current(problem, problemPath);
+    return f ? f->path : QString();
+}
+
+QString RunFolder::newFilePath(const QString &prefix, Problem *problem, QString *problemPath)
+{
+    std::lock_guard lock(mutex);
+    Folder *f = current(problem, problemPath);
+    if (!f)
+        return QString();
+    for (;;) {
+        const QString name = prefix + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        struct stat st;
+        if (!plainName(name))
+            return QString();
+        if (fstatat(f->fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT && !f->names.contains(name)) {
+            f->names.insert(name);
+            return f->path + QLatin1Char('/') + name;
+        }
+    }
+}
+
+bool RunFolder::write(const QString &path, const QByteArray &bytes)
+{
+    QString name;
+    int dirFd = -1;
+    {
+        std::lock_guard lock(mutex);
+        Folder *f = folderOf(path, &name);
+        if (!f)
+            return false;
+        f->names.insert(name);
+        dirFd = f->fd;
+    }
+    // Folders stay open while this object lives: dirFd is good after the lock.
+    const QByteArray target = QFile::encodeName(name);
+    QByteArray temp;
+    int out = -1;
+    for (int attempt = 0; out < 0 && attempt < 100; ++attempt) {
+        temp = QFile::encodeName(name + QLatin1Char('.') + randomSuffix());
+        out = openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (out < 0 && errno != EEXIST)
+            return false;
+    }
+    if (out < 0)
+        return false;
+    bool ok = writeAll(out, bytes);
+    ok = close(out) == 0 && ok;
+    if (ok)
+        ok = renameat(dirFd, temp.constData(), dirFd, target.constData()) == 0;
+    if (!ok)
+        unlinkat(dirFd, temp.constData(), 0);
+    return ok;
+}
+
+std::optional<QByteArray> RunFolder::read(const QString &path, qint64 maxBytes)
+{
+    QString name;
+    int dirFd = -1;
+    {
+        std::lock_guard lock(mutex);
+        const Folder *f = folderOf(path, &name);
+        if (!f)
+            return std::nullopt;
+        dirFd = f->fd;
+    }
+    const int in
+        = openat(dirFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes
+        || !file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(in);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool RunFolder::remove(const QString &path)
+{
+    std::lock_guard lock(mutex);
+    QString name;
+    Folder *f = folderOf(path, &name);
+    if (!f)
+        return false;
+    unlinkat(f->fd, QFile::encodeName(name).constData(), 0);
+    f->names.remove(name);
+    return true;
+}
+
+bool RunFolder::holds(const QString &path)
+{
+    std::lock_guard lock(mutex);
+    QString name;
+    return folderOf(path, &name) != nullptr;
+}
+
+} // namespace ui

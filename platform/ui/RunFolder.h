@@ -1,0 +1,70 @@
+#pragma once
+// This run's private temporary folder. It is made with a name no one can guess
+// ("trelvane-<pid>-XXXXXX" by mkdtemp, mode 0700) and held open, and the files
+// in it are written and deleted relative to the open folder, never through its
+// path: on a shared temporary folder, once a cleaner has removed our folder,
+// anyone may put a symbolic link under its name. Before each use the path is
+// checked to be still that very folder (a real folder of this user, the same
+// device and inode); when it is not, a new folder is made under a new name.
+// Only the files this object named are ever deleted, and a folder is removed
+// only while its path still leads to it.
+//
+// The methods may be called from any thread.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+class RunFolder {
+public:
+    // systemTemp gives the folder in which the run's folder is made; it is asked
+    // again before each use, and a change makes a new folder there.
+    explicit RunFolder(std::function<QString()> systemTemp);
+    ~RunFolder();
+    RunFolder(const RunFolder &) = delete;
+    RunFolder &operator=(const RunFolder &) = delete;
+
+    enum class Problem { None, CannotMake, NotWritable };
+    // The current folder, made (again) when there is none that is still ours;
+    // empty when none can be made or written to (problem and problemPath say
+    // which folder failed how).
+    QString path(Problem *problem = nullptr, QString *problemPath = nullptr);
+    // A new name in the current folder, prefix followed by 16 random hex
+    // digits, that names no file yet; empty when there is no usable folder.
+    QString newFilePath(const QString &prefix, Problem *problem = nullptr, QString *problemPath = nullptr);
+    // Writes bytes as the whole file at path, a file of one of this run's
+    // folders: written under a temporary name relative to the folder and renamed
+    // over path, so the file is whole or not there. False (and nothing left)
+    // when path lies in no folder of this run or the writing fails.
+    bool write(const QString &path, const QByteArray &bytes);
+    // The file at path in one of this run's folders, when it is a regular file
+    // of at most maxBytes; nothing otherwise.
+    std::optional<QByteArray> read(const QString &path, qint64 maxBytes);
+    // Deletes the file at path relative to its folder. False when path lies in
+    // no folder of this run (the caller decides what else to do with it).
+    bool remove(const QString &path);
+    // True when path names a file in one of this run's folders.
+    bool holds(const QString &path);
+
+    // Names that this program gives the files of a run's folder: a named file
+    // ("tvframe0123456789abcdef") or the record of partial outputs, each perhaps
+    // with the six-character suffix of a file being written under a temporary name.
+    static bool isOwnFileName(const QString &name);
+
+private:
+    struct Folder;
+    Folder *current(Problem *problem, QString *problemPath); // with the lock held
+    Folder *folderOf(const QString &path, QString *name); // with the lock held
+
+    std::function<QString()> systemTemp;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Folder>> folders; // every folder made; the current one last
+};
+
+} // namespace ui
