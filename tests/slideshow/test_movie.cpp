@@ -1055,7 +1055,12 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
         if (taken || w->bar->Value() != 2 || !logMessages(w).contains("Start to add images"))
             return;
         taken = true;
-        QVERIFY(QDir(folder).removeRecursively());
+        // Frames still being written can land in the folder while it is removed:
+        // remove it again until it is gone.
+        bool removed = false;
+        for (int attempt = 0; attempt < 100 && !removed; ++attempt)
+            removed = QDir(folder).removeRecursively();
+        QVERIFY(removed);
         QVERIFY(QFile::link(user.path(), folder));
     });
     QStringList whileAssembling;
