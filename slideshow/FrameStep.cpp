@@ -134,6 +134,7 @@ struct Job {
     bool prepared = false;
     FramePicture picture;
     QStringList prepareMessages; // shown while preparing, before the design
+    std::vector<PicturePtr> setupPictures; // decoded ahead, held until the design is read
     bool drawn = false;
     FrameFile file;
     QStringList drawMessages; // shown while drawing
@@ -226,12 +227,19 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
                 [j, owner = pool.get()] {
                     QStringList said;
                     FramePicture picture;
+                    std::vector<PicturePtr> setupPictures;
                     {
                         MessageCapture::Scope scope(&said);
                         picture = PrepareFramePicture(j->row.file, j->settings);
+                        // The design is read on the window's thread: its pictures
+                        // are decoded here first, so that the window never waits
+                        // for a large watermark picture.
+                        if (takesDesign(picture.status) && !j->row.setupText.isEmpty())
+                            setupPictures = wm::DecodeSetupTextPictures(j->row.setupText);
                     }
                     owner->report([&] {
                         j->picture = std::move(picture);
+                        j->setupPictures = std::move(setupPictures);
                         j->prepareMessages = said;
                         j->prepared = true;
                     });
@@ -252,6 +260,7 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
                     MessageCapture::Scope scope(&j->designMessages);
                     ApplyRowDesign(j->row.setupText, j->row.description1, j->row.description2);
                 }
+                j->setupPictures.clear();
                 carried = Design::current();
                 j->design = carried;
                 if (j->picture.status == FramePicture::Status::Ready) {

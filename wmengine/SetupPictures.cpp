@@ -3,7 +3,9 @@
 #include "wmengine/SetupPictures.h"
 #include "platform/picture/PictureFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QHash>
 #include <algorithm>
 #include <atomic>
@@ -17,10 +19,13 @@ namespace wm {
 namespace {
 
 std::atomic<long long> decodeCount { 0 };
+std::atomic<long long> windowThreadDecodeCount { 0 };
 
 PicturePtr decode(const QString &path)
 {
     decodeCount.fetch_add(1, std::memory_order_relaxed);
+    if (const QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        windowThreadDecodeCount.fetch_add(1, std::memory_order_relaxed);
     return OpenPictureChain(path);
 }
 
@@ -152,6 +157,11 @@ PictureStoreScope::~PictureStoreScope()
 long long SetupPictureDecodes()
 {
     return decodeCount.load(std::memory_order_relaxed);
+}
+
+long long SetupPictureDecodesOnWindowThread()
+{
+    return windowThreadDecodeCount.load(std::memory_order_relaxed);
 }
 
 } // namespace wm

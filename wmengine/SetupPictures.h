@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 namespace wm {
 
@@ -22,6 +23,14 @@ class PictureStore;
 // a PictureStoreScope is open, from its store; otherwise decoded now. Null when
 // the file cannot be read.
 PicturePtr OpenSetupPicture(const QString &path);
+
+// Decodes into the open store the pictures that a setup text names (the
+// watermark picture, the image frame's picture), so that reading the text later
+// finds them decoded; a movie run calls it on a worker ahead of reading the
+// row's design on the window's thread. The caller holds what it returns until
+// the text is read, so a picture too large for the store's keeping is still the
+// one the reader gets.
+std::vector<PicturePtr> DecodeSetupTextPictures(const QString &setupText);
 
 // While it lives, setup texts read on any thread take their pictures from one
 // store of its own; the store and what only it holds go when the scope ends
@@ -39,6 +48,8 @@ private:
 
 // How many picture files OpenSetupPicture has decoded since the program started.
 long long SetupPictureDecodes();
+// How many of them were decoded on the application's (the window's) thread.
+long long SetupPictureDecodesOnWindowThread();
 
 // Bytes of decoded pictures a store keeps for later rows when no design holds
 // them any more; pictures still held by a design are shared whatever their size.

@@ -201,6 +201,21 @@ PicturePtr pictureAt(const QString &path)
 
 } // namespace
 
+std::vector<PicturePtr> wm::DecodeSetupTextPictures(const QString &setupText)
+{
+    std::vector<PicturePtr> out;
+    const QString wiPath = QStringLiteral("wipath");
+    const QString framePath = (QString::fromLatin1(kFramePrefix) + QString::fromLatin1(kFramePathKey)).toLower();
+    settings::ReadElements(setupText, [&](const QString &name, const QString &value) {
+        const QString key = name.toLower();
+        if (key == wiPath || key == framePath) {
+            if (PicturePtr picture = pictureAt(value))
+                out.push_back(std::move(picture));
+        }
+    });
+    return out;
+}
+
 QString WaterVarsModule::CreateSaveSettingXML() const
 {
     try {

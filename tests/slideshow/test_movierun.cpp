@@ -602,9 +602,14 @@ void TestMovieRun::setupPicturesDecodedOncePerRun()
     };
 
     const long long before = wm::SetupPictureDecodes();
+    const long long beforeOnWindow = wm::SetupPictureDecodesOnWindowThread();
     MovieRun run(host, services, 2);
     QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list));
     QCOMPARE(wm::SetupPictureDecodes() - before, decodes);
+    // The workers decode the pictures before the window reads the designs (a
+    // file replaced in between may be read again by the window).
+    if (!replacedAfterFirstFrame)
+        QCOMPARE(wm::SetupPictureDecodesOnWindowThread() - beforeOnWindow, 0LL);
     QCOMPARE(replaced, replacedAfterFirstFrame);
     QCOMPARE(services.rec.contents.size(), colours.size());
     for (int k = 0; k < colours.size(); ++k) {
