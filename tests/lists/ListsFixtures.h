@@ -8,6 +8,7 @@
 #include "slideshow/Controls.h"
 #include "slideshow/MainWin2.h"
 #include "slideshow/TabPanel.h"
+#include "tests/support/LogLines.h"
 #include "wmengine/WaterVars.h"
 
 #include <QDataStream>
@@ -93,13 +94,7 @@ public:
     QString tempFolder() { return ui->temporaryFolder(); }
 
     // The messages of the log, without their time stamps.
-    QStringList logMessages() const
-    {
-        QStringList out;
-        for (const QString &line : w->QueField->toPlainText().split('\n', Qt::SkipEmptyParts))
-            out << line.section(QStringLiteral("  "), 2);
-        return out;
-    }
+    QStringList logMessages() const { return testtools::LogMessages(*w->QueField); }
     void clearLog() { w->QueField->clear(); }
 
     // A mouse click on a row of a list, as the user makes it.

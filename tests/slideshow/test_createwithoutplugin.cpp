@@ -9,6 +9,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/Controls.h"
 #include "slideshow/MainWin2.h"
+#include "tests/support/LogLines.h"
 
 #include <QDirIterator>
 #include <QImage>
@@ -21,10 +22,7 @@ namespace {
 // The messages of the log, without their time stamps.
 QStringList logMessages(MainWin2 *w)
 {
-    QStringList out;
-    for (const QString &line : w->QueField->toPlainText().split('\n', Qt::SkipEmptyParts))
-        out << line.section(QStringLiteral("  "), 2);
-    return out;
+    return testtools::LogMessages(*w->QueField);
 }
 
 // Every file under a folder, its subfolders included.

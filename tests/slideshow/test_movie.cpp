@@ -13,6 +13,7 @@
 #include "slideshow/MovieServices.h"
 #include "slideshow/TabPanel.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
@@ -40,10 +41,7 @@ namespace {
 // The messages of the log, without their time stamps.
 QStringList logMessages(MainWin2 *w)
 {
-    QStringList out;
-    for (const QString &line : w->QueField->toPlainText().split('\n', Qt::SkipEmptyParts))
-        out << line.section(QStringLiteral("  "), 2);
-    return out;
+    return testtools::LogMessages(*w->QueField);
 }
 
 // A full disk, as far as this process can tell: while it lives, no file can
