@@ -139,3 +139,20 @@ void FormAnchors::apply(const QRect &contentArea)
         item.control->setGeometry(r);
     }
 }
+
+QValidator::State WholeCharacterValidator::validate(QString &input, int &pos) const
+{
+    for (qsizetype i = 0; i < input.size();) {
+        const bool pairHere = input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+        if (pairHere) {
+            i += 2;
+        } else if (input[i].isSurrogate()) {
+            input.remove(i, 1);
+            if (pos > i)
+                --pos;
+        } else {
+            ++i;
+        }
+    }
+    return Acceptable;
+}

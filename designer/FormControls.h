@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRect>
+#include <QValidator>
 #include <QWidget>
 #include <functional>
 
@@ -24,6 +25,15 @@ public:
 protected:
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+};
+
+// Keeps a text field's characters whole: a field that cuts what is pasted or
+// typed at its length limit can cut an emoji's two halves apart; the half left
+// over is dropped.
+class WholeCharacterValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
 };
 
 // A filled rectangle with a one-pixel black border. onMouseDown answers true

@@ -285,6 +285,8 @@ private slots:
         QTest::newRow("design opened")
             << "open" << QString(3999, 'a') + QString::fromUtf8("\U0001F600 tail") << QString(3999, 'a');
         QTest::newRow("pasted") << "paste" << QString(5000, 'b') << QString(4000, 'b');
+        QTest::newRow("pasted, a pair across the limit")
+            << "paste" << QString(3999, 'b') + QString::fromUtf8("\U0001F600 tail") << QString(3999, 'b');
         QTest::newRow("tag editor") << "editor" << QString(3999, 'c') + QString::fromUtf8("e\u0301 tail")
                                     << QString(3999, 'c');
         QTest::newRow("tag editor, within the limit")
