@@ -15,6 +15,7 @@
 // --text-chars N makes the text line N characters long (words after the tags).
 
 #include "app/core/App.h"
+#include "bench/EventLoopWatch.h"
 #include "platform/pluginhost/Binding.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/Controls.h"
@@ -140,29 +141,17 @@ int main(int argc, char **argv)
     w->EffectPopup->setCurrentIndex(std::max(0, int(w->LocalEffects.indexOf(QStringLiteral("dslv")))));
 
     // The longest stretch without a turn of the event loop during the run.
-    QElapsedTimer clock, sinceTick;
-    qint64 longestStall = 0, longestStallEnd = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 stall = sinceTick.restart();
-        if (stall > longestStall) {
-            longestStall = stall;
-            longestStallEnd = clock.elapsed();
-        }
-    });
-    clock.start();
-    sinceTick.start();
-    tick.start();
+    EventLoopWatch watch;
+    watch.start();
     w->CreateButton->click();
-    tick.stop();
-    const qint64 total = clock.elapsed();
+    watch.stop();
+    const qint64 total = watch.elapsedMs();
 
     for (const QString &m : scripted->messages)
         std::printf("message: %s\n", qPrintable(m));
     std::printf("%s\n", qPrintable(w->QueField->toPlainText()));
     std::printf("create: %.2f s, longest event-loop stall: %lld ms (ending %.2f s into the run)\n",
-        total / 1000.0, longestStall, longestStallEnd / 1000.0);
+        total / 1000.0, watch.longestStallMs(), watch.longestStallEndMs() / 1000.0);
     delete MainWin2::existing();
     return QFileInfo(out).size() > 0 && scripted->messages.isEmpty() ? 0 : 1;
 }

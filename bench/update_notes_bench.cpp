@@ -12,6 +12,7 @@
 // --in-version: the long text is the version on offer instead of the notes.
 
 #include "app/core/App.h"
+#include "bench/EventLoopWatch.h"
 #include "info/UpdateProjectWin.h"
 #include "platform/ui/ScriptedUiServices.h"
 
@@ -75,13 +76,6 @@ void serve(QTcpServer &server, const QByteArray &reply)
             });
         }
     });
-}
-
-qint64 threadCpuMs()
-{
-    timespec t {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 void runEvents(int ms)
@@ -150,40 +144,25 @@ int main(int argc, char **argv)
     w->show();
     runEvents(200);
 
-    QElapsedTimer clock, sinceTick;
-    qint64 longestStall = 0, longestStallEnd = 0, longestCpu = 0, cpuAtTick = threadCpuMs();
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 stall = sinceTick.restart();
-        const qint64 cpu = threadCpuMs();
-        longestCpu = std::max(longestCpu, cpu - cpuAtTick);
-        cpuAtTick = cpu;
-        if (stall > longestStall) {
-            longestStall = stall;
-            longestStallEnd = clock.elapsed();
-        }
-    });
-    clock.start();
-    sinceTick.start();
-    tick.start();
+    EventLoopWatch watch;
+    watch.start();
     w->PushButton1->click();
-    while (scripted->messages.isEmpty() && clock.elapsed() < 600000)
+    while (scripted->messages.isEmpty() && watch.elapsedMs() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const qint64 answered = clock.elapsed();
+    const qint64 answered = watch.elapsedMs();
     runEvents(300);
     w->ChangeField->verticalScrollBar()->setValue(w->ChangeField->verticalScrollBar()->maximum());
     runEvents(300);
     w->TabPanel1->setCurrentIndex(1);
     runEvents(300);
-    tick.stop();
+    watch.stop();
 
     std::printf(
         "notes: %lld chars%s; answered after %lld ms; longest event-loop stall: %lld ms (ending %lld ms "
         "into the run), most CPU between turns: %lld ms; shown: %lld chars; message: %s\n",
         static_cast<long long>(chars),
         lineLength > 0 ? qPrintable(QStringLiteral(", a line break every %1").arg(lineLength)) : ", one line",
-        answered, longestStall, longestStallEnd, longestCpu,
+        answered, watch.longestStallMs(), watch.longestStallEndMs(), watch.mostCpuBetweenTurnsMs(),
         static_cast<long long>(w->ChangeField->toPlainText().size()),
         qPrintable(scripted->messages.value(0).replace(u'\n', u' ')));
     return scripted->messages.isEmpty() ? 1 : 0;

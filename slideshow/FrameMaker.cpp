@@ -143,9 +143,13 @@ FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
         // A frame of the run's temporary folder is written relative to that
         // folder, never through a link put in its place; any other path as it
         // stands.
-        const QByteArray jpeg = temporary ? JPEGBytesKit(canvas, 88) : QByteArray();
-        const bool saved = temporary ? !jpeg.isEmpty() && ui::Ui().writeTemporaryFile(framePath, jpeg)
-                                     : SaveAsJPEGKit(canvas, framePath, 88);
+        bool saved = false;
+        if (temporary) {
+            const QByteArray jpeg = JPEGBytesKit(canvas, 88);
+            saved = !jpeg.isEmpty() && ui::Ui().writeTemporaryFile(framePath, jpeg);
+        } else {
+            saved = SaveAsJPEGKit(canvas, framePath, 88);
+        }
         if (!saved)
             throw std::runtime_error("frame not written");
         out.written = true;

@@ -66,18 +66,7 @@ bool writeRecord(RunFolder &folder, const QString &record, const QStringList &pa
 // The record of an earlier run's folder, read relative to the open folder.
 QStringList recordedOutputs(int folderFd)
 {
-    const int fd = openat(
-        folderFd, QFile::encodeName(kRecordName).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QFile record;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() || st.st_size > kRecordLimit
-        || !record.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        close(fd);
-        return {};
-    }
-    return recordLines(record.read(kRecordLimit));
+    return recordLines(ReadOwnFileAt(folderFd, kRecordName, kRecordLimit).value_or(QByteArray()));
 }
 
 // Removes a recorded partial output and the encoder's own temporary file of it
@@ -172,9 +161,7 @@ int RemoveLeftovers(const QString &systemTemp)
         } else if (listFd >= 0) {
             close(listFd);
         }
-        struct stat now;
-        if (lstat(folderName.constData(), &now) == 0 && S_ISDIR(now.st_mode) && now.st_dev == st.st_dev
-            && now.st_ino == st.st_ino && rmdir(folderName.constData()) == 0)
+        if (StillLeadsTo(folder, st.st_dev, st.st_ino) && rmdir(folderName.constData()) == 0)
             ++removed;
         close(fd);
     }

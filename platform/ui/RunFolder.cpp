@@ -33,15 +33,6 @@ bool plainName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-// The path still leads to the very folder that was made: a real folder (not a
-// link) of this user, with the same device and inode.
-bool stillLeadsTo(const QString &path, dev_t dev, ino_t ino)
-{
-    struct stat st;
-    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == getuid() && st.st_dev == dev && st.st_ino == ino;
-}
-
 bool writeAll(int fd, const QByteArray &bytes)
 {
     const char *p = bytes.constData();
@@ -69,6 +60,32 @@ QString randomSuffix()
 
 } // namespace
 
+bool StillLeadsTo(const QString &path, dev_t dev, ino_t ino)
+{
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == getuid() && st.st_dev == dev && st.st_ino == ino;
+}
+
+std::optional<QByteArray> ReadOwnFileAt(int dirFd, const QString &name, qint64 maxBytes)
+{
+    const int in
+        = openat(dirFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid() || st.st_size > maxBytes
+        || !file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        close(in);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 RunFolder::RunFolder(std::function<QString()> systemTemp)
     : systemTemp(std::move(systemTemp))
 {
@@ -81,7 +98,7 @@ RunFolder::~RunFolder()
             unlinkat(f->fd, QFile::encodeName(name).constData(), 0);
         // Removed only while its path still leads to it; a folder that holds
         // anything else stays.
-        if (stillLeadsTo(f->path, f->dev, f->ino))
+        if (StillLeadsTo(f->path, f->dev, f->ino))
             rmdir(QFile::encodeName(f->path).constData());
         close(f->fd);
     }
@@ -108,7 +125,7 @@ RunFolder::Folder *RunFolder::current(Problem *problem, QString *problemPath)
     const QString parent = systemTemp ? systemTemp() : QString();
     if (!folders.empty()) {
         Folder *f = folders.back().get();
-        if (f->systemTemp == parent && stillLeadsTo(f->path, f->dev, f->ino)) {
+        if (f->systemTemp == parent && StillLeadsTo(f->path, f->dev, f->ino)) {
             if (faccessat(f->fd, ".", W_OK | X_OK, 0) != 0)
                 return fail(Problem::NotWritable, f->path);
             return f;
@@ -224,21 +241,7 @@ std::optional<QByteArray> RunFolder::read(const QString &path, qint64 maxBytes)
             return std::nullopt;
         dirFd = f->fd;
     }
-    const int in
-        = openat(dirFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (in < 0)
-        return std::nullopt;
-    QFile file;
-    struct stat st;
-    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes
-        || !file.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        close(in);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return ReadOwnFileAt(dirFd, name, maxBytes);
 }
 
 bool RunFolder::remove(const QString &path)

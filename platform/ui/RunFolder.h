@@ -18,8 +18,17 @@
 #include <mutex>
 #include <optional>
 #include <vector>
+#include <sys/types.h>
 
 namespace ui {
+
+// The path leads to the very folder that was made: a real folder (not a link)
+// of this user, with the given device and inode.
+bool StillLeadsTo(const QString &path, dev_t dev, ino_t ino);
+
+// The regular file `name` of the open folder dirFd, when it is this user's and
+// holds at most maxBytes; opened relative to the folder, never through a link.
+std::optional<QByteArray> ReadOwnFileAt(int dirFd, const QString &name, qint64 maxBytes);
 
 class RunFolder {
 public:
