@@ -57,10 +57,17 @@ bool RowClickGate::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *m = static_cast<QMouseEvent *>(event);
             const int row = list.rowAt(m->position().toPoint().y());
-            if (row < 0)
-                return false;
-            return handler(row, list.columnAt(m->position().toPoint().x()));
+            keptPress = row >= 0 && handler(row, list.columnAt(m->position().toPoint().x()));
+            return keptPress;
         }
+        // The rest of a press the handler kept: the list never saw the press, and
+        // would otherwise select or drag rows on the moves that follow it.
+        if (keptPress && event->type() == QEvent::MouseButtonRelease) {
+            keptPress = false;
+            return true;
+        }
+        if (keptPress && event->type() == QEvent::MouseMove)
+            return static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
         // A double click is two clicks: the first one went through the handler.
         if (event->type() == QEvent::MouseButtonDblClick)
             return list.rowAt(static_cast<QMouseEvent *>(event)->position().toPoint().y()) >= 0;

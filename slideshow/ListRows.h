@@ -22,7 +22,8 @@ int MoveRow(ListBox &list, int from, int before);
 
 // Puts the click handler in front of the list: a mouse press on a row, and a
 // key that would move the selection, first asks the handler (row, column).
-// True from the handler keeps the selection as it was; false lets the click
+// True from the handler keeps the selection as it was (the list sees neither
+// the press nor the moves and release that follow it); false lets the click
 // select the row. Keys that would change the selection in other ways (typing
 // to search) are swallowed, so the selection only moves through the handler
 // or through code.
@@ -41,6 +42,9 @@ private:
     // it is being destroyed, and the viewport still has events then.
     QWidget *viewport;
     Handler handler;
+    // The handler kept the last press (true): its moves and release are not
+    // the list's either.
+    bool keptPress = false;
 };
 
 // Row reordering by dragging inside the list: a dropped row is moved with

@@ -7,6 +7,7 @@
 #include "app/core/MenuItems.h"
 #include "designer/watermark.h"
 #include "info/InfoWindows.h"
+#include "platform/events/EventTurn.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/BusyWheel.h"
 #include "slideshow/Controls.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 #include <stdexcept>
 
@@ -306,6 +308,15 @@ void MainWin2::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (eventturn::InsideTurn()) {
+        // A handler has handed time to the event loop and goes on using the
+        // window when the turn ends: the window closes once it has returned.
+        // (Qt keeps the window system's close queued during such a turn, as it
+        // keeps input; this is a close the program itself asked for then.)
+        QTimer::singleShot(0, this, &QWidget::close);
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
@@ -322,7 +333,10 @@ void MainWin2::keyPressEvent(QKeyEvent *event)
 QList<FolderItem> MainWin2::acceptedDrops(const QMimeData *data) const
 {
     QList<FolderItem> items;
-    if (running || !data || !data->hasUrls())
+    // Nothing is dropped while a movie is made, nor while a handler waits on a
+    // turn of the event loop (adding a folder or an earlier drop): its rows
+    // would land in the middle of the rows being added.
+    if (running || eventturn::InsideTurn() || !data || !data->hasUrls())
         return items;
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile())

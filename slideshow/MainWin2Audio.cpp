@@ -1,6 +1,7 @@
 // The sound track of the movie: the audio rows laid back to back under the
 // assembled movie, cut at its length.
 
+#include "platform/events/EventTurn.h"
 #include "platform/media/MovieKit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
@@ -9,7 +10,6 @@
 #include "slideshow/MainWin2.h"
 #include "slideshow/SoundPlacement.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 
 bool MainWin2::AddAudio(const FolderItem &movieFile)
@@ -88,7 +88,7 @@ bool MainWin2::AddAudio(const FolderItem &movieFile)
                 if (!movie->CommitChanges())
                     throw std::runtime_error("sound track not written");
             },
-            [] { QCoreApplication::processEvents(); });
+            [] { eventturn::HandTimeWithInput(); }); // a step of the run: see WindowRunHost
         return !stopped;
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in addaudio"));

@@ -2,6 +2,7 @@
 // and removing rows, and the audio preview page with its player.
 
 #include "app/core/FileTypes.h"
+#include "platform/events/EventTurn.h"
 #include "platform/media/MovieKit.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/BusyWheel.h"
@@ -12,7 +13,6 @@
 #include "slideshow/MainWin2.h"
 #include "slideshow/RowEditing.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -48,7 +48,7 @@ void MainWin2::AddFolderAudio(const FolderItem &folder)
                 AddFolderAudio(item);
             else
                 AddFileAudio(item);
-            QCoreApplication::processEvents();
+            eventturn::HandTime();
         }
     });
 }

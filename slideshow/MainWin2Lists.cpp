@@ -2,6 +2,7 @@
 // is dropped on the window, and the movie-settings file (File New, Save and Load).
 
 #include "app/core/FileTypes.h"
+#include "platform/events/EventTurn.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/BusyWheel.h"
 #include "slideshow/Controls.h"
@@ -12,7 +13,6 @@
 #include "slideshow/WatermarkList.h"
 #include "wmengine/SavedSetupsNotifier.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -169,7 +169,7 @@ void MainWin2::Event_DropObject(const QList<FolderItem> &items)
                 else
                     AddFileImage(item);
             }
-            QCoreApplication::processEvents();
+            eventturn::HandTime();
         }
     });
 }

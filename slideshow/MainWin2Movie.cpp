@@ -2,6 +2,7 @@
 // and the sound track.
 
 #include "picinfo/Orientation.h"
+#include "platform/events/EventTurn.h"
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/TextNum.h"
@@ -17,7 +18,6 @@
 #include "wmengine/WaterVars.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +48,9 @@ public:
         w.bar->SetValue(w.bar->Value() + 1);
         w.bar->repaint();
     }
-    void handTime() override { QCoreApplication::processEvents(); }
+    // The run has locked everything input could change, and Close must reach
+    // it: its turns take user input too.
+    void handTime() override { eventturn::HandTimeWithInput(); }
     bool cancelRequested() override { return cancel; }
     FrameSettings frameSettings() override { return w.frameSettings(); }
     bool addAudio(const FolderItem &movie) override { return w.AddAudio(movie); }

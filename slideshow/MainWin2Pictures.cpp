@@ -3,6 +3,7 @@
 // preview page.
 
 #include "app/core/FileTypes.h"
+#include "platform/events/EventTurn.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/BusyWheel.h"
@@ -14,7 +15,6 @@
 #include "slideshow/PicturePreview.h"
 #include "slideshow/RowEditing.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,7 +68,7 @@ void MainWin2::AddFolderImage(const FolderItem &folder)
                 AddFolderImage(item);
             else
                 AddFileImage(item);
-            QCoreApplication::processEvents();
+            eventturn::HandTime();
         }
     });
 }

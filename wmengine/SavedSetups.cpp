@@ -4,11 +4,11 @@
 #include "app/core/App.h"
 #include "platform/ui/WholeFile.h"
 #include "app/core/SettingsFormat.h"
+#include "platform/events/EventTurn.h"
 #include "platform/ui/UiServices.h"
 #include "wmengine/SavedSetupsNotifier.h"
 #include "wmengine/WaterVars.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +102,7 @@ void WaterVarsModule::SavedSetupsLoad()
                     files.append(fileName);
                 }
             }
-            QCoreApplication::processEvents();
+            eventturn::HandTime();
         }
         SavedSetupList = names;
         SavedSetupListText = texts;

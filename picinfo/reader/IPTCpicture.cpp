@@ -7,8 +7,8 @@
 
 #include "picinfo/reader/IPTCpicture.h"
 #include "picinfo/reader/MetaText.h"
+#include "platform/events/EventTurn.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
@@ -69,10 +69,12 @@ struct Segment {
 
 enum class SegmentRead { Ok, End };
 
+// The orientation walk hands time to the event loop as it goes. It runs inside
+// a handler (a row click, a preview), so user input waits until that handler
+// has returned (see EventTurn.h).
 void yieldToEventLoop()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
+    eventturn::HandTime();
 }
 
 QString hex4(quint16 v)
