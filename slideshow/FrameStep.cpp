@@ -160,7 +160,8 @@ FrameStep::FrameStep(MovieRunHost &host, int workers)
 {
 }
 
-bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(const QString &)> &frameMade,
+bool FrameStep::run(const QList<PictureRow> &rows,
+    const std::function<void(const QString &, const QString &)> &frameMade,
     const std::function<void(const QString &)> &frameLost)
 {
     const int n = int(rows.size());
@@ -314,7 +315,7 @@ bool FrameStep::run(const QList<PictureRow> &rows, const std::function<void(cons
                 anchors.applyTo(left.water);
             }
             if (j->file.written)
-                frameMade(j->framePath);
+                frameMade(j->framePath, j->row.file.AbsolutePath());
             ++nextOut;
             // What is out needs no pictures any more: a long run holds only
             // the rows in flight.

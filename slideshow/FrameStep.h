@@ -17,14 +17,15 @@ public:
     // workers 0: one per core.
     explicit FrameStep(MovieRunHost &host, int workers = 0);
 
-    // Makes the frames; frameMade receives each frame file in row order, and
-    // owns it from then on. frameLost hears, in row order before the row's
-    // messages, the picture file of each row that has a file but gave no frame
-    // and no log line of its own (the picture was read, but its frame could
-    // not be made or written). False when the user
-    // cancelled: the rows after the one that saw the cancel give no frame, no
-    // line, no message and no step, and their files are gone.
-    bool run(const QList<PictureRow> &rows, const std::function<void(const QString &frame)> &frameMade,
+    // Makes the frames; frameMade receives each frame file in row order, with
+    // the picture file it was made from, and owns it from then on. frameLost
+    // hears, in row order before the row's messages, the picture file of each
+    // row that has a file but gave no frame and no log line of its own (the
+    // picture was read, but its frame could not be made or written). False
+    // when the user cancelled: the rows after the one that saw the cancel give
+    // no frame, no line, no message and no step, and their files are gone.
+    bool run(const QList<PictureRow> &rows,
+        const std::function<void(const QString &frame, const QString &picture)> &frameMade,
         const std::function<void(const QString &picture)> &frameLost = {});
 
 private:

@@ -1,4 +1,5 @@
 #include "slideshow/MovieRun.h"
+#include "platform/ui/RunFolder.h"
 #include "platform/ui/SiblingFiles.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
@@ -41,6 +42,8 @@ bool MovieRun::make(
     const FolderItem &destination, const MovieRunOptions &options, const QList<PictureRow> &rows)
 {
     TempFiles temps; // deleted on every way out, a failure included
+    ui::RunFolder &folder = ui::Ui().runFolder();
+    folder.resetUnusableNotice(); // each run tells once of a folder it cannot use
     std::unique_ptr<EffectMovieAssembler> assembler = services.newAssembler(options.effectCode);
     const int timeScale = 600;
     assembler->setTimeScale(timeScale);
@@ -52,14 +55,18 @@ bool MovieRun::make(
     host.setProgress(0, n - 1);
     host.log(QStringLiteral("Start to add images"));
     FrameStep frames(host, workers);
-    int framesMade = 0;
-    int framesLost = 0; // pictures that were read but whose frame could not be written
+    struct Frame {
+        QString file;
+        QString picture;
+    };
+    QList<Frame> made;
+    int framesMade = 0; // frames handed to the assembler
+    int framesLost = 0; // pictures that were read but whose frame could not be written or was lost
     const bool cancelled = !frames.run(
         rows,
-        [&](const QString &frame) {
+        [&](const QString &frame, const QString &picture) {
             temps.add(frame);
-            assembler->addMediaFile(frame);
-            ++framesMade;
+            made.append({ frame, picture });
         },
         [&](const QString &picture) {
             host.log(QStringLiteral("Frame could not be written: ") + picture);
@@ -87,24 +94,43 @@ bool MovieRun::make(
     if (cancelled) {
         host.log(QStringLiteral("Cancelled"));
     } else {
+        // A frame that went with its folder (a cleaner removed the folder with
+        // the files in it) is counted with those that could not be written; the
+        // assembler gets the frames that are there.
+        for (const Frame &frame : std::as_const(made)) {
+            if (folder.exists(frame.file)) {
+                assembler->addMediaFile(frame.file);
+                ++framesMade;
+            } else {
+                host.log(QStringLiteral("Frame was lost from the temporary folder: ") + frame.picture);
+                ++framesLost;
+            }
+        }
+        // No name for the movie: the user was told the folder cannot be used.
         const QString target = ui::Ui().newTemporaryFilePath(QStringLiteral("tvmovie"));
-        temps.add(target);
-        assembler->setTarget(target);
-        // The assembler reads every frame; it works aside while the window
-        // shows its progress.
-        AsideWork::run(
-            [&](const AsideWork::Post &post) {
-                assembler->run([&](int index, int count) { post([=, this] { host.nextFile(index, count); }); });
-            },
-            handTime);
-        const int error = assembler->lastError();
+        int error = 0;
+        if (!target.isEmpty()) {
+            temps.add(target);
+            assembler->setTarget(target);
+            // The assembler reads every frame; it works aside while the window
+            // shows its progress.
+            AsideWork::run(
+                [&](const AsideWork::Post &post) {
+                    assembler->run(
+                        [&](int index, int count) { post([=, this] { host.nextFile(index, count); }); });
+                },
+                handTime);
+            error = assembler->lastError();
+        }
         // The sound track goes only into a movie that was assembled; a movie
         // whose sound track could not be written is not made.
         bool soundAdded = false;
-        if (error == 0 && !stopped())
+        if (!target.isEmpty() && error == 0 && !stopped())
             soundAdded = host.addAudio(FolderItem(target));
         host.log(QStringLiteral("Started flatten"));
-        if (error != 0) {
+        if (target.isEmpty()) {
+            // Told already, once for the run.
+        } else if (error != 0) {
             host.message(QStringLiteral("Error: ") + Str(error));
         } else if (stopped()) {
             host.log(QStringLiteral("Cancelled"));
@@ -148,7 +174,8 @@ bool MovieRun::make(
                 host.log(QStringLiteral("Cancelled"));
                 break;
             case Outcome::CannotOpen:
-                host.message(QStringLiteral("Failed to open movie ") + target + QStringLiteral("."));
+                host.message(
+                    QStringLiteral("Failed to open movie ") + folder.shownPath(target) + QStringLiteral("."));
                 break;
             case Outcome::Failed:
                 host.message(QStringLiteral("Failed to flatten movie."));

@@ -12,6 +12,8 @@ namespace wm {
 namespace {
 
 constexpr int kMinTileStep = 4;
+// The grid's margin along a side: 3 % of its length.
+constexpr double kEdgeMargin = 0.03;
 constexpr int kPictureGap = 5;
 
 TextTiling textTiling(int stepX, int stepY)
@@ -143,6 +145,42 @@ int TurnedRowShift(int code, const QRectF &turned, const QRectF &unturned)
     case 1: return whole(std::round(unturned.center().y() - turned.center().y()));
     default: return whole(std::floor(unturned.bottom() - turned.bottom()));
     }
+}
+
+Side ColumnSide(int code)
+{
+    return code / 3 == 0 ? Side::Start : code / 3 == 1 ? Side::Middle : Side::End;
+}
+
+Side RowSide(int code)
+{
+    return code % 3 == 0 ? Side::Start : code % 3 == 1 ? Side::Middle : Side::End;
+}
+
+int KeptInside(int at, double from, double to, int length, Side side)
+{
+    if (at + from >= 0 && at + to <= length)
+        return at;
+    const double reach = to - from;
+    if (reach > length) {
+        switch (side) {
+        case Side::Start:
+            return whole(std::ceil(-from));
+        case Side::Middle:
+            return whole(std::round((length - from - to) / 2));
+        case Side::End:
+            return whole(std::floor(length - to));
+        }
+    }
+    const double margin = std::min(kEdgeMargin * length, (length - reach) / 2);
+    if (at + to > length) {
+        // Cut at the far edge: back until the far end keeps the margin, while
+        // the near end stays inside (rounding can cost that with no room left).
+        const int moved = whole(std::floor(length - margin - to));
+        return moved + from < 0 ? whole(std::ceil(-from)) : moved;
+    }
+    const int moved = whole(std::ceil(margin - from));
+    return moved + to > length ? whole(std::floor(length - to)) : moved;
 }
 
 std::optional<QPoint> PictureCorner(int code, int W, int H, int w, int h)

@@ -46,6 +46,22 @@ std::optional<int> Line2Y(int code, int H, int h2, bool shared, int w2Size);
 // where the row puts it. 0 for a code outside the grid.
 int TurnedRowShift(int code, const QRectF &turned, const QRectF &unturned);
 
+// The side of the picture a placement code keeps a line to, across (its
+// column) and down (its row): the start is the left or the top.
+enum class Side { Start, Middle, End };
+Side ColumnSide(int code);
+Side RowSide(int code);
+
+// One coordinate (X or Y) of a line's anchor, so that the grid cuts no line
+// that fits the picture: `at` is where the placement put it, the line's ink
+// reaches from at + from to at + to, and the picture's side is `length` pixels.
+// A line inside the picture keeps `at`. A line cut at one edge moves back in by
+// no more than it must: until its far end keeps the grid's margin (3 % of the
+// side) from that edge, or half of the room the line leaves, when that is less.
+// A line longer than the side cannot be whole: it keeps to its side of the
+// picture, its start or its end at the edge, or its middle on the middle.
+int KeptInside(int at, double from, double to, int length, Side side);
+
 // Top-left corner of a w x h watermark picture on a W x H target; nullopt for a
 // code outside the grid.
 std::optional<QPoint> PictureCorner(int code, int W, int H, int w, int h);

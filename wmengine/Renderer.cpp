@@ -51,6 +51,7 @@ struct LineLayout {
     int width = 0, height = 0;
     int tileWidth = 0, tileHeight = 0;
     int rowShift = 0; // moves a turned line's anchor down (negative: up) from its row's Y
+    QRectF reach; // where the line puts ink when drawn at (0, 0)
 };
 
 LineDesign lineOne(const WaterVarsModule &w)
@@ -126,6 +127,7 @@ LineLayout layoutLine(const LineDesign &d, bool isLineOne, int W, int H)
     // box centred on the anchor that holds all of its ink (effect copies, scale
     // and rotation included), and its height follows the size it is drawn at.
     const QRectF drawn = drawnBounds(L.shape, d);
+    L.reach = drawn;
     L.width = centredWidth(drawn);
     // The rows' Y is made for the line unturned; a turned line reaches further
     // up or down from its anchor, so it moves until its ink keeps to the row as
@@ -372,15 +374,30 @@ WatermarkRender RenderWatermark(
                 return y;
             return whole(static_cast<double>(*y) + shift);
         };
+        // A line the grid would put partly outside the picture (a long turned
+        // line in the top or bottom row, say) moves in as far as it must.
+        auto insideX = [W](std::optional<int> x, const LineLayout &L, int code) -> std::optional<int> {
+            if (!x)
+                return x;
+            return wm::KeptInside(*x, L.reach.left(), L.reach.right(), W, wm::ColumnSide(code));
+        };
+        auto insideY = [H](std::optional<int> y, const LineLayout &L, int code) -> std::optional<int> {
+            if (!y)
+                return y;
+            return wm::KeptInside(*y, L.reach.top(), L.reach.bottom(), H, wm::RowSide(code));
+        };
         if (L1.present) {
-            const bool shared = L2.present && d2.position == d1.position;
-            anchors.line1(wm::LineX(d1.position, W, L1.width),
-                shifted(wm::Line1Y(d1.position, H, L1.height, shared, d1.size, d2.size), L1.rowShift));
+            const int code = d1.position;
+            const bool shared = L2.present && d2.position == code;
+            anchors.line1(insideX(wm::LineX(code, W, L1.width), L1, code),
+                insideY(shifted(wm::Line1Y(code, H, L1.height, shared, d1.size, d2.size), L1.rowShift), L1,
+                    code));
         }
         if (L2.present) {
-            const bool shared = L1.present && d1.position == d2.position;
-            anchors.line2(wm::LineX(d2.position, W, L2.width),
-                shifted(wm::Line2Y(d2.position, H, L2.height, shared, d2.size), L2.rowShift));
+            const int code = d2.position;
+            const bool shared = L1.present && d1.position == code;
+            anchors.line2(insideX(wm::LineX(code, W, L2.width), L2, code),
+                insideY(shifted(wm::Line2Y(code, H, L2.height, shared, d2.size), L2.rowShift), L2, code));
         }
         if (w.W1Custom)
             anchors.line1(whole(Val(w.W1PicX)), whole(Val(w.W1PicY)));

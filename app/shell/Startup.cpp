@@ -64,8 +64,10 @@ void Startup(const QStringList &arguments)
 {
     // Until the open sequence switches it on, closing a window does not quit.
     SetAutoQuit(false);
-    // Frames and partial movies of earlier runs that were killed or crashed.
-    ui::RemoveLeftovers(QDir::tempPath());
+    // Frames and partial movies of earlier runs that were killed or crashed, in
+    // the folder where runs make their temporary folders (never the working
+    // folder, which Qt's empty answer for a TMPDIR that leads nowhere would mean).
+    ui::RemoveLeftovers(ui::Ui().systemTemporaryFolder());
     bindPlugins();
     InitFileTypes();
     NewAppInstance();

@@ -121,6 +121,9 @@ void ForgetPartialOutput(const QString &path)
 int RemoveLeftovers(const QString &systemTemp)
 {
     static const QRegularExpression runFolderName(QStringLiteral("^trelvane-([0-9]{1,10})-[A-Za-z0-9]{6}$"));
+    // An empty or relative name would mean the working folder.
+    if (!QDir::isAbsolutePath(systemTemp))
+        return 0;
     const QDir temp(systemTemp);
     int removed = 0;
     for (const QString &name :

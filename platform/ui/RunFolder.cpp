@@ -12,13 +12,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ui {
 
 struct RunFolder::Folder {
-    QString path;
+    QString path; // the name it was made under
+    QString reach; // the path its files are reached by: through the open folder, else its name
     QString systemTemp; // where it was made
     int fd = -1; // the folder itself, held open
+    bool reachedOpen() const { return reach != path; }
     dev_t dev = 0;
     ino_t ino = 0;
     QSet<QString> names; // the files named in it
@@ -86,8 +89,9 @@ std::optional<QByteArray> ReadOwnFileAt(int dirFd, const QString &name, qint64 m
     return bytes;
 }
 
-RunFolder::RunFolder(std::function<QString()> systemTemp)
+RunFolder::RunFolder(std::function<QString()> systemTemp, const QString &openFiles)
     : systemTemp(std::move(systemTemp))
+    , openFiles(openFiles)
 {
 }
 
@@ -125,7 +129,13 @@ RunFolder::Folder *RunFolder::current(Problem *problem, QString *problemPath)
     const QString parent = systemTemp ? systemTemp() : QString();
     if (!folders.empty()) {
         Folder *f = folders.back().get();
-        if (f->systemTemp == parent && StillLeadsTo(f->path, f->dev, f->ino)) {
+        // Reached through the open folder, it serves wherever it went until it
+        // is removed (a removed folder takes no new file); reached by its name,
+        // only while the name still leads to it.
+        struct stat st;
+        const bool usable = f->reachedOpen() ? fstat(f->fd, &st) == 0 && st.st_nlink > 0
+                                             : StillLeadsTo(f->path, f->dev, f->ino);
+        if (f->systemTemp == parent && usable) {
             if (faccessat(f->fd, ".", W_OK | X_OK, 0) != 0)
                 return fail(Problem::NotWritable, f->path);
             return f;
@@ -148,6 +158,12 @@ RunFolder::Folder *RunFolder::current(Problem *problem, QString *problemPath)
     }
     auto f = std::make_unique<Folder>();
     f->path = QFile::decodeName(name);
+    // The open folder as the kernel lists it, when it lists it as this very folder.
+    const QString listed = openFiles + QLatin1Char('/') + QString::number(fd);
+    struct stat viaList;
+    const bool reachable = !openFiles.isEmpty() && stat(QFile::encodeName(listed).constData(), &viaList) == 0
+        && S_ISDIR(viaList.st_mode) && viaList.st_dev == st.st_dev && viaList.st_ino == st.st_ino;
+    f->reach = reachable ? listed : f->path;
     f->systemTemp = parent;
     f->fd = fd;
     f->dev = st.st_dev;
@@ -163,7 +179,7 @@ RunFolder::Folder *RunFolder::folderOf(const QString &path, QString *name)
         return nullptr;
     const QString dir = QDir::cleanPath(info.absolutePath());
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        if ((*it)->path == dir) {
+        if ((*it)->reach == dir) {
             *name = info.fileName();
             return it->get();
         }
@@ -175,7 +191,7 @@ QString RunFolder::path(Problem *problem, QString *problemPath)
 {
     std::lock_guard lock(mutex);
     const Folder *f = current(problem, problemPath);
-    return f ? f->path : QString();
+    return f ? f->reach : QString();
 }
 
 QString RunFolder::newFilePath(const QString &prefix, Problem *problem, QString *problemPath)
@@ -192,7 +208,7 @@ QString RunFolder::newFilePath(const QString &prefix, Problem *problem, QString 
         if (fstatat(f->fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
             && errno == ENOENT && !f->names.contains(name)) {
             f->names.insert(name);
-            return f->path + QLatin1Char('/') + name;
+            return f->reach + QLatin1Char('/') + name;
         }
     }
 }
@@ -261,6 +277,51 @@ bool RunFolder::holds(const QString &path)
     std::lock_guard lock(mutex);
     QString name;
     return folderOf(path, &name) != nullptr;
+}
+
+bool RunFolder::exists(const QString &path)
+{
+    std::lock_guard lock(mutex);
+    QString name;
+    const Folder *f = folderOf(path, &name);
+    if (!f)
+        return false;
+    // A folder reached by its name serves only while the name leads to it.
+    if (!f->reachedOpen() && !StillLeadsTo(f->path, f->dev, f->ino))
+        return false;
+    struct stat st;
+    return fstatat(f->fd, QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode);
+}
+
+QString RunFolder::shownPath(const QString &path)
+{
+    std::lock_guard lock(mutex);
+    QString name;
+    const Folder *f = folderOf(path, &name);
+    if (!f)
+        return path;
+    QString place = f->path;
+    if (f->reachedOpen()) {
+        const QByteArray listed = QFile::encodeName(f->reach);
+        char target[4096];
+        const ssize_t n = readlink(listed.constData(), target, sizeof target);
+        if (n > 0 && size_t(n) < sizeof target)
+            place = QFile::decodeName(QByteArray(target, n));
+    }
+    return place + QLatin1Char('/') + name;
+}
+
+bool RunFolder::claimUnusableNotice()
+{
+    std::lock_guard lock(mutex);
+    return !std::exchange(unusableTold, true);
+}
+
+void RunFolder::resetUnusableNotice()
+{
+    std::lock_guard lock(mutex);
+    unusableTold = false;
 }
 
 } // namespace ui

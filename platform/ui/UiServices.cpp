@@ -45,7 +45,13 @@ UiServices::~UiServices() = default;
 
 QString UiServices::systemTemporaryFolder()
 {
-    return QDir::tempPath();
+    const QString found = QDir::tempPath();
+    if (!found.isEmpty())
+        return found;
+    // Qt gives no path for a TMPDIR that leads to no folder: the folder it names
+    // then, so that the user hears which one cannot be used.
+    const QString named = qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"));
+    return QDir::cleanPath(QDir::current().absoluteFilePath(named));
 }
 
 RunFolder &UiServices::runFolder()
@@ -64,15 +70,15 @@ QString UiServices::newTemporaryFilePath(const QString &prefix)
     QString where;
     const QString path = runFolder().newFilePath(prefix, &problem, &where);
     if (path.isEmpty()) {
-        if (!toldTemporaryFolderUnusable) {
-            toldTemporaryFolderUnusable = true;
+        // The notice is the run folder's, shared by every service that passes
+        // calls on to these: told once, whichever of them asked.
+        if (runFolder().claimUnusableNotice())
             showMessage(QStringLiteral("The temporary folder \"%1\" cannot be created or written to, so no "
                                        "temporary files can be made there. Check the folder and its disk.")
-                            .arg(where.isEmpty() ? QDir::tempPath() : where));
-        }
+                            .arg(where.isEmpty() ? systemTemporaryFolder() : where));
         return QString();
     }
-    toldTemporaryFolderUnusable = false; // a later failure is told again
+    runFolder().resetUnusableNotice(); // a later failure is told again
     return path;
 }
 

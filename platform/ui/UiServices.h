@@ -67,15 +67,17 @@ public:
 
     // The folder that holds the executable (settings files, saved setups, frames).
     virtual QString applicationFolder() = 0;
-    // The system's temporary folder, in which this run's private folder is made.
+    // The system's temporary folder, in which this run's private folder is made:
+    // the one TMPDIR names (else /tmp), also when it leads to no folder.
     virtual QString systemTemporaryFolder();
-    // This run's private folder for temporary files (see RunFolder): made on
-    // first use, and made again under a new name when a cleaner removed it or
-    // anything else took its place; empty when there is none.
+    // This run's private folder for temporary files (see RunFolder), as its
+    // files are reached: made on first use, and made again under a new name when
+    // a cleaner removed it; empty when there is none.
     QString temporaryFolder();
     // A path in the temporary folder that names no file yet (no extension). When
-    // no folder can be made or written to, the user is told once and the result
-    // is empty, never a path somewhere else.
+    // no folder can be made or written to, the user is told once (until a path
+    // is given again, or the run folder's notice is reset) and the result is
+    // empty, never a path somewhere else.
     QString newTemporaryFilePath(const QString &prefix = QStringLiteral("tv"));
     // Writes a file at a path that newTemporaryFilePath gave, relative to the
     // folder it lies in (never through a link put in its place). False, and
@@ -91,7 +93,6 @@ protected:
     UiServices();
 
 private:
-    bool toldTemporaryFolderUnusable = false;
     std::unique_ptr<RunFolder> ownRunFolder;
 };
 

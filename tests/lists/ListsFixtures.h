@@ -14,6 +14,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -91,7 +92,9 @@ public:
         return w;
     }
     QString appFolder() { return ui->applicationFolder(); }
-    QString tempFolder() { return ui->temporaryFolder(); }
+    // A folder for the test's own files: the run's temporary folder by its name,
+    // which the tools the tests start (other processes) can reach too.
+    QString tempFolder() { return QFileInfo(ui->temporaryFolder()).canonicalFilePath(); }
 
     // The messages of the log, without their time stamps.
     QStringList logMessages() const { return testtools::LogMessages(*w->QueField); }

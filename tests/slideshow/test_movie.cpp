@@ -120,6 +120,54 @@ struct WatchingServices : MovieServices {
     }
 };
 
+// The run's temporary folder under the name a cleaner sees (the path the
+// program reaches it by may be another).
+QString folderByName(const QString &reached)
+{
+    return QFileInfo(reached).canonicalFilePath();
+}
+
+// The files of a folder and of its subfolders, with their contents.
+QStringList filesWithContents(const QString &root)
+{
+    QStringList all;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        all << QDir(root).relativeFilePath(path)
+                + (it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? ":" + f.readAll().toHex().left(64)
+                                                                         : QByteArray("/"));
+    }
+    all.sort();
+    return all;
+}
+
+// How many pictures a movie of stills shown `show` seconds with transitions of
+// `fade` seconds holds: n pictures last n * show + (n - 1) * fade.
+int picturesIn(const QString &movie, double show, double fade)
+{
+    const QMap<QString, QString> info = testtools::probeStreams(movie);
+    const double duration = info.value("duration").toDouble();
+    return duration > 0 ? int(std::lround((duration + fade) / (show + fade))) : 0;
+}
+
+// True when some picture of the movie is mostly of the colour (r, g, b).
+bool movieShows(const QString &movie, int r, int g, int b)
+{
+    const testtools::ToolResult frames = run("ffmpeg",
+        { "-v", "error", "-i", movie, "-vsync", "passthrough", "-vf", "scale=4:3", "-f", "rawvideo",
+            "-pix_fmt", "rgb24", "-" });
+    const QByteArray &px = frames.out;
+    for (qsizetype at = 0; at + 36 <= px.size(); at += 36) {
+        const auto c = [&](int i) { return int(quint8(px[at + 15 + i])); }; // the middle pixel
+        if (std::abs(c(0) - r) < 40 && std::abs(c(1) - g) < 40 && std::abs(c(2) - b) < 40)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestMovie : public QObject {
@@ -150,6 +198,10 @@ private slots:
     void unwritableFramesAreNamed_data();
     void unwritableFramesAreNamed();
     void linkInPlaceOfTheTemporaryFolder();
+    void disturbedTemporaryFolder_data();
+    void disturbedTemporaryFolder();
+    void unusableTemporaryFolderToldOncePerRun_data();
+    void unusableTemporaryFolderToldOncePerRun();
     void runFailures();
 
 private:
@@ -215,6 +267,10 @@ void TestMovie::initTestCase()
         { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=2:size=320x240:rate=30", "-pix_fmt",
             "yuv420p", "-c:v", "libx264", fixture("clip.mp4") })
                 .ok());
+    // Small photos for runs of many rows, and a picture of another colour that a
+    // user's folder holds under the names of a run's frames.
+    QVERIFY(run("convert", { "-size", "320x240", "xc:rgb(0,160,0)", fixture("green320.jpg") }).ok());
+    QVERIFY(run("convert", { "-size", "160x120", "xc:rgb(255,0,255)", fixture("magenta.jpg") }).ok());
     QFile junk(fixture("junk.jpg"));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("this is no picture");
@@ -382,12 +438,12 @@ void TestMovie::frameFailures()
     // per picture.
     w->widthfield->setText("800");
     (*scripted)->messages.clear();
-    const QString first = (*scripted)->temporaryFolder();
+    const QString first = folderByName((*scripted)->temporaryFolder());
     QVERIFY(QDir(first).removeRecursively());
     const FolderItem made = w->MakeCopy(FolderItem(fixture("red.jpg")), QString(), QString(), QString());
     QVERIFY(!made.isNull());
     QCOMPARE(QFileInfo(made.AbsolutePath()).absolutePath(), (*scripted)->temporaryFolder());
-    QVERIFY((*scripted)->temporaryFolder() != first);
+    QVERIFY(folderByName((*scripted)->temporaryFolder()) != first);
     QVERIFY((*scripted)->messages.isEmpty());
     QFile blocker(out->filePath("a file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -1020,7 +1076,7 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
     // While the frames are made, a cleaner removes the run's temporary folder
     // and a link to a folder of the user takes its name. Nothing is written
     // into that folder or deleted from it, by the run or at exit; the frames
-    // lost with the removed folder leave no movie, and the run says so.
+    // lost with the removed folder are counted, and the movie lacks just those.
     QTemporaryDir user;
     QVERIFY(QDir(user.path()).mkpath("sub"));
     for (const QString &name : { QStringLiteral("precious.txt"), QStringLiteral("sub/precious.txt") }) {
@@ -1042,12 +1098,14 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
     // started when the folder is taken.
     w->widthfield->setText("160");
     w->heightfield->setText("120");
+    w->ShowDurationText->setText("0.5");
+    w->FadeDurtationText->setText("0.1");
     const int rows = 4 * QThread::idealThreadCount() + 8;
     for (int r = 0; r < rows; ++r)
         addPicture(fixture("small.png"));
     const QString dest = out->filePath("taken.mov");
     (*scripted)->saveFileAnswers.enqueue(dest);
-    const QString folder = (*scripted)->temporaryFolder();
+    const QString folder = folderByName((*scripted)->temporaryFolder());
     bool taken = false;
     connect(w->bar, &QProgressBar::valueChanged, w, [&] {
         if (taken || w->bar->Value() != 2 || !logMessages(w).contains("Start to add images"))
@@ -1070,19 +1128,211 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
     QVERIFY(taken);
     QCOMPARE(whileAssembling, before);
     QCOMPARE(userFiles(), before);
-    const QStringList messages = (*scripted)->messages;
-    QVERIFY2(
-        !messages.filter(QRegularExpression("^Error: -?[0-9]+$")).isEmpty(), qPrintable(messages.join('|')));
-    QVERIFY(!QFileInfo::exists(dest));
-    QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
+    const QStringList log = logMessages(w);
+    const QRegularExpressionMatch without
+        = QRegularExpression("^Frames could not be written: movie made without ([0-9]+) pictures?$",
+            QRegularExpression::MultilineOption)
+              .match(log.join('\n'));
+    QVERIFY2(without.hasMatch() && QFileInfo::exists(dest), qPrintable(log.join('|')));
+    QCOMPARE(picturesIn(dest, 0.5, 0.1), rows - without.captured(1).toInt());
+    QVERIFY(movieShows(dest, 220, 220, 0));
+    QCOMPARE(log.last(), QStringLiteral("finished"));
     QVERIFY(QFileInfo(folder).isSymLink());
-    QVERIFY((*scripted)->temporaryFolder() != folder);
+    QVERIFY(folderByName((*scripted)->temporaryFolder()) != folder);
     QVERIFY(leftovers().isEmpty());
     // The program's exit.
     delete MainWin2::existing();
     w = nullptr;
     scripted.reset();
     QCOMPARE(userFiles(), before);
+}
+
+void TestMovie::disturbedTemporaryFolder_data()
+{
+    // What happens to the run's temporary folder by its name, and when: after
+    // the third frame came out, or when the assembly starts. "moved" takes it
+    // aside, "deleted" removes it with its files, "linked" takes it aside and
+    // puts a link to a folder of the user in its place, that folder holding
+    // pictures of another colour under the names of the run's files.
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("when");
+    for (const char *when : { "frames", "assembly", "flatten" }) {
+        const QString at = QString(when) == "frames" ? QStringLiteral("after 3 frames")
+                                                     : QStringLiteral("when the %1 starts").arg(when);
+        QTest::addRow("moved aside %s", qPrintable(at)) << "moved" << when;
+        QTest::addRow("deleted %s", qPrintable(at)) << "deleted" << when;
+        QTest::addRow("replaced by a link %s", qPrintable(at)) << "linked" << when;
+    }
+}
+
+void TestMovie::disturbedTemporaryFolder()
+{
+    // The run reaches its files through the folder it made and holds open,
+    // never through its name: a folder moved aside or a link put in its place
+    // changes nothing in the movie, and nothing is read from, written into or
+    // deleted from the link's target. Frames that are really gone are counted:
+    // the count the log gives is the number of pictures missing from the movie,
+    // or no movie is made and a message says so.
+    QFETCH(QString, what);
+    QFETCH(QString, when);
+    // More rows than the run prepares ahead (two per worker), so that rows are
+    // still to be started when the folder goes after the third.
+    const int rows = 2 * QThread::idealThreadCount() + 10;
+    const double show = 0.5, fade = 0.1;
+    w->widthfield->setText("160");
+    w->heightfield->setText("120");
+    w->ShowDurationText->setText("0.5");
+    w->FadeDurtationText->setText("0.1");
+    for (int r = 0; r < rows; ++r)
+        addPicture(fixture("green320.jpg"));
+    const QString dest = out->filePath("disturbed.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+
+    QTemporaryDir user;
+    QVERIFY(QDir(user.path()).mkpath("sub"));
+    QVERIFY(QFile::copy(fixture("magenta.jpg"), user.filePath("sub/precious.jpg")));
+    const QString folder = folderByName((*scripted)->temporaryFolder());
+    QVERIFY(!folder.isEmpty());
+    const QString aside = folder + "-aside";
+    QStringList userBefore;
+    bool disturbed = false;
+    auto disturb = [&] {
+        disturbed = true;
+        if (what == "deleted") {
+            // Frames still being written can land in the folder while it is
+            // removed: remove it again until it is gone.
+            bool removed = false;
+            for (int attempt = 0; attempt < 100 && !removed; ++attempt)
+                removed = QDir(folder).removeRecursively();
+            QVERIFY(removed);
+            return;
+        }
+        const QStringList frames = QDir(folder).entryList(QDir::Files);
+        QVERIFY(QDir().rename(folder, aside));
+        if (what == "linked") {
+            for (const QString &name : frames)
+                QVERIFY(QFile::copy(fixture("magenta.jpg"), user.filePath(name)));
+            QVERIFY(QFile::link(user.path(), folder));
+        }
+        userBefore = filesWithContents(user.path());
+    };
+    WatchingServices watch;
+    if (when == "frames")
+        connect(w->bar, &QProgressBar::valueChanged, w, [&] {
+            if (!disturbed && w->bar->Value() == 3 && logMessages(w).contains("Start to add images"))
+                disturb();
+        });
+    if (when == "assembly")
+        watch.duringRun = disturb;
+    if (when == "flatten")
+        // At the first frame the flatten asks about, the first pictures are read.
+        watch.flattenAsks = [&](const std::function<bool()> &runSays) {
+            if (!disturbed)
+                QMetaObject::invokeMethod(qApp, disturb, Qt::BlockingQueuedConnection);
+            return runSays();
+        };
+    QStringList userWhileAssembling;
+    watch.afterRun = [&] { userWhileAssembling = filesWithContents(user.path()); };
+    MovieServices::install(&watch);
+    w->CreateButton_Action();
+    MovieServices::install(nullptr);
+    QVERIFY(disturbed);
+
+    const QStringList log = logMessages(w);
+    const QStringList messages = (*scripted)->messages;
+    const QString said = log.join('|') + " || " + messages.join('|');
+    QCOMPARE(log.last(), QStringLiteral("finished"));
+    const QRegularExpressionMatch without
+        = QRegularExpression("movie made without ([0-9]+) pictures?$", QRegularExpression::MultilineOption)
+              .match(log.join('\n'));
+    const int reported = without.hasMatch() ? without.captured(1).toInt() : 0;
+    if (what != "deleted") {
+        // Nothing was lost: the whole movie, made of the run's own frames.
+        QVERIFY2(QFileInfo::exists(dest), qPrintable(said));
+        QCOMPARE(picturesIn(dest, show, fade), rows);
+        QVERIFY2(messages.isEmpty() && reported == 0, qPrintable(said));
+        QVERIFY(movieShows(dest, 0, 160, 0));
+        QVERIFY(!movieShows(dest, 255, 0, 255));
+    } else if (when == "frames") {
+        // The frames made before the folder went are gone: the movie lacks
+        // them, and the log counts every picture it lacks, one line each.
+        QVERIFY2(QFileInfo::exists(dest), qPrintable(said));
+        QVERIFY2(reported >= 3, qPrintable(said));
+        QCOMPARE(picturesIn(dest, show, fade), rows - reported);
+        QCOMPARE(int(log.filter(QRegularExpression("^Frame .*: "
+                                    + QRegularExpression::escape(fixture("green320.jpg")) + "$"))
+                         .size()),
+            reported);
+    } else {
+        // Every frame went with the folder once the assembler or the flatten had
+        // them: no movie, and a message.
+        QVERIFY2(!QFileInfo::exists(dest), qPrintable(said));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(QRegularExpression(when == "assembly" ? "^Error: -?[0-9]+$" : "^Failed to flatten movie.$")
+                     .match(messages[0])
+                     .hasMatch(),
+            qPrintable(said));
+    }
+    if (what == "linked") {
+        QVERIFY(QFileInfo(folder).isSymLink());
+        if (when != "flatten")
+            QCOMPARE(userWhileAssembling, userBefore);
+        QCOMPARE(filesWithContents(user.path()), userBefore);
+    }
+    // The run's files are gone, wherever the folder went; the destination's
+    // folder holds the movie alone.
+    QVERIFY(leftovers().isEmpty());
+    if (what != "deleted")
+        QCOMPARE(QDir(aside).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(out->path()).entryList(QDir::Files | QDir::Hidden),
+        QFileInfo::exists(dest) ? QStringList { "disturbed.mov" } : QStringList());
+    // The program's exit.
+    delete MainWin2::existing();
+    w = nullptr;
+    scripted.reset();
+    if (what == "linked")
+        QCOMPARE(filesWithContents(user.path()), userBefore);
+    QDir(aside).removeRecursively();
+    QFile::remove(folder);
+}
+
+void TestMovie::unusableTemporaryFolderToldOncePerRun_data()
+{
+    // The system's temporary folder, as the run's folder is to be made in it.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder that does not exist") << "missing";
+    QTest::newRow("a folder that cannot be written to") << "read-only";
+    QTest::newRow("a file in the folder's place") << "file";
+}
+
+void TestMovie::unusableTemporaryFolderToldOncePerRun()
+{
+    // Each run tells once that the folder cannot be used, naming it, and makes
+    // no movie; a second run tells it again, once.
+    QFETCH(QString, kind);
+    QString folder = out->filePath("missing/dir");
+    if (kind == "read-only")
+        folder = QStringLiteral("/proc"); // not even root writes there
+    if (kind == "file") {
+        folder = out->filePath("a file");
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    (*scripted)->systemTempFolder = folder;
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    const QString told = QStringLiteral("The temporary folder \"%1\" cannot be created or written to, so no "
+                                        "temporary files can be made there. Check the folder and its disk.")
+                             .arg(folder);
+    for (int run = 1; run <= 2; ++run) {
+        (*scripted)->messages.clear();
+        (*scripted)->saveFileAnswers.enqueue(out->filePath("unmade.mov"));
+        w->CreateButton_Action();
+        QCOMPARE((*scripted)->messages, QStringList { told });
+        QCOMPARE(logMessages(w).last(), QStringLiteral("finished"));
+        QVERIFY(!QFileInfo::exists(out->filePath("unmade.mov")));
+    }
+    (*scripted)->systemTempFolder.clear();
 }
 
 void TestMovie::runFailures()

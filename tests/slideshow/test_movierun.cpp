@@ -371,10 +371,16 @@ void TestMovieRun::flattenFailureKeepsDestination()
     QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(2)));
     QCOMPARE(readAll(dest), QStringLiteral("old movie"));
     QCOMPARE(host.messages.size(), 1);
-    if (targetInMessage)
-        QCOMPARE(host.messages[0], "Failed to open movie " + services.rec.target + ".");
-    else
+    if (targetInMessage) {
+        // The movie's place by name, as the user finds it.
+        const QFileInfo target(services.rec.target);
+        QCOMPARE(host.messages[0],
+            "Failed to open movie " + QFileInfo(target.absolutePath()).canonicalFilePath() + "/"
+                + target.fileName() + ".");
+        QVERIFY(host.messages[0].contains("/trelvane-"));
+    } else {
         QCOMPARE(host.messages[0], QStringLiteral("Failed to flatten movie."));
+    }
     QVERIFY(host.lines.contains("Finished flatten ") && host.lines.last() == "Finished Cleanup");
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
@@ -629,7 +635,8 @@ void TestMovieRun::closingStopsTheRun()
     MovieRun run(host, services, 4);
     QVERIFY(!run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, rows(12)));
     QCOMPARE(host.steps, 1);
-    QCOMPARE(services.rec.files.size(), 1);
+    // The frames go to the assembler only when it runs.
+    QCOMPARE(services.rec.files.size(), 0);
     QCOMPARE(services.rec.runs, 0);
     QCOMPARE(host.lines,
         QStringList(

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Leftovers.h"
 #include "platform/ui/QtUiServices.h"
+#include "platform/ui/RunFolder.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/TempFiles.h"
 
@@ -128,7 +129,9 @@ private slots:
             ui::QtUiServices services;
             Installed installed(&services);
             TempFiles temps;
-            made = services.temporaryFolder();
+            // The folder as a cleaner sees it, by name (the program reaches it
+            // through the open folder).
+            made = QFileInfo(services.temporaryFolder()).canonicalFilePath();
             QVERIFY(QFileInfo(made).fileName().startsWith(
                 QStringLiteral("trelvane-%1-").arg(QCoreApplication::applicationPid())));
             QCOMPARE(QFileInfo(made).absolutePath(), systemTemp.path());
@@ -154,12 +157,12 @@ private slots:
 
             second = services.newTemporaryFilePath("tvframe");
             QVERIFY(!second.isEmpty());
-            again = QFileInfo(second).absolutePath();
+            again = QFileInfo(QFileInfo(second).absolutePath()).canonicalFilePath();
             QVERIFY2(again != made, qPrintable(again));
             QCOMPARE(QFileInfo(again).absolutePath(), systemTemp.path());
             QVERIFY(QFileInfo(again).fileName().startsWith(
                 QStringLiteral("trelvane-%1-").arg(QCoreApplication::applicationPid())));
-            QCOMPARE(services.temporaryFolder(), again);
+            QCOMPARE(QFileInfo(services.temporaryFolder()).canonicalFilePath(), again);
             const QFileInfo folder(again);
             QVERIFY(folder.isDir() && !folder.isSymLink());
             QCOMPARE(int(folder.permissions() & 0x7777),
@@ -191,6 +194,69 @@ private slots:
             QVERIFY(QFileInfo(made).isFile());
     }
 
+    // Reached through the open folder, the run's folder serves wherever it was
+    // moved, and a link put under its name is never followed; once removed it
+    // takes no new file, and a new folder is made. Where the process's open
+    // files are not listed (no /proc), the folder is reached by its name, and a
+    // name that no longer leads to it gives a new folder.
+    void heldFolderServesWhereverItWent_data()
+    {
+        QTest::addColumn<bool>("listed"); // the open files are listed
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("sameFolder"); // new files still go into the folder made first
+        QTest::newRow("listed, moved aside") << true << "moved" << true;
+        QTest::newRow("listed, moved aside and a link in its place") << true << "linked" << true;
+        QTest::newRow("listed, removed") << true << "removed" << false;
+        QTest::newRow("not listed, moved aside") << false << "moved" << false;
+        QTest::newRow("not listed, moved aside and a link in its place") << false << "linked" << false;
+        QTest::newRow("not listed, removed") << false << "removed" << false;
+    }
+
+    void heldFolderServesWhereverItWent()
+    {
+        QFETCH(bool, listed);
+        QFETCH(QString, change);
+        QFETCH(bool, sameFolder);
+        QTemporaryDir systemTemp, user, gone;
+        fillPrecious(user.path());
+        QString made, aside;
+        {
+            ui::RunFolder folder([&] { return systemTemp.path(); },
+                listed ? QStringLiteral("/proc/self/fd") : gone.filePath("no-such-list"));
+            const QString first = folder.newFilePath("tvframe");
+            QVERIFY(folder.write(first, "first"));
+            made = QFileInfo(QFileInfo(first).absolutePath()).canonicalFilePath();
+            QVERIFY(QFileInfo(made).fileName().startsWith("trelvane-"));
+            QCOMPARE(QFileInfo(first).absolutePath() == made, !listed);
+            aside = made + "-aside";
+            if (change == "removed")
+                QVERIFY(QDir(made).removeRecursively());
+            else
+                QVERIFY(QDir().rename(made, aside));
+            if (change == "linked")
+                QVERIFY(QFile::link(user.path(), made));
+            const QStringList userBefore = tree(user.path());
+
+            const QString second = folder.newFilePath("tvframe");
+            QVERIFY(folder.write(second, "second"));
+            QCOMPARE(folder.exists(second), true);
+            QCOMPARE(folder.exists(first), change != "removed" && listed);
+            const QString secondFolder = QFileInfo(QFileInfo(second).absolutePath()).canonicalFilePath();
+            QCOMPARE(secondFolder == aside, sameFolder);
+            if (!sameFolder)
+                QVERIFY(secondFolder != made && QFileInfo(secondFolder).fileName().startsWith("trelvane-"));
+            QCOMPARE(QFileInfo(folder.shownPath(second)).fileName(), QFileInfo(second).fileName());
+            QCOMPARE(QFileInfo(folder.shownPath(second)).absolutePath(), secondFolder);
+            QCOMPARE(tree(user.path()), userBefore);
+            QVERIFY(folder.remove(first) && folder.remove(second));
+            if (change != "removed" && listed)
+                QCOMPARE(tree(aside), QStringList());
+        }
+        if (change != "removed")
+            QVERIFY(QDir(aside).exists() || !sameFolder);
+        QCOMPARE(tree(user.path()), QStringList({ "precious.txt:x", "sub/", "sub/precious.txt:x" }));
+    }
+
     // Files written through the service go into the run's own folder or
     // nowhere: a path whose folder has been replaced is not written.
     void writesStayInTheOwnFolder()
@@ -202,7 +268,7 @@ private slots:
         QVERIFY(ui->writeTemporaryFile(frame, "whole"));
         QCOMPARE(tree(ui->temporaryFolder()), QStringList { QFileInfo(frame).fileName() + ":whole" });
         const QString next = ui->newTemporaryFilePath("tvframe");
-        const QString folder = QFileInfo(next).absolutePath();
+        const QString folder = QFileInfo(QFileInfo(next).absolutePath()).canonicalFilePath();
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QFile::link(user.path(), folder));
         const QStringList before = tree(user.path());
@@ -236,6 +302,54 @@ private slots:
         ui->systemTempFolder = QStringLiteral("relative/run");
         QVERIFY(ui->newTemporaryFilePath().isEmpty());
         QCOMPARE(ui->messages.size(), 2);
+    }
+
+    // The folder TMPDIR names is where the run's folder is made, and the one a
+    // message names when it cannot be used there: also when it does not exist
+    // or is no folder at all. The message comes once.
+    void tmpdirNamesTheFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a folder that does not exist") << "missing";
+        QTest::newRow("a file") << "file";
+    }
+
+    void tmpdirNamesTheFolder()
+    {
+        QFETCH(QString, kind);
+        // The scripted services, with the program's own answer to where the
+        // system's temporary folder is.
+        class SystemTempOfTheProgram : public ui::ScriptedUiServices {
+        public:
+            QString systemTemporaryFolder() override { return ui::UiServices::systemTemporaryFolder(); }
+        };
+        QTemporaryDir root;
+        const QString named = kind == "folder" ? QFileInfo(root.path()).canonicalFilePath()
+            : kind == "missing"                ? root.filePath("missing/dir")
+                                               : root.filePath("a-file");
+        if (kind == "file")
+            QVERIFY(touch(named));
+        SystemTemp env(named);
+        SystemTempOfTheProgram services;
+        Installed installed(&services);
+        QCOMPARE(services.systemTemporaryFolder(), named);
+        const QString first = services.newTemporaryFilePath("tvframe");
+        const QString second = services.newTemporaryFilePath("tvmovie");
+        if (kind == "folder") {
+            QVERIFY(!first.isEmpty() && !second.isEmpty());
+            QCOMPARE(
+                QFileInfo(QFileInfo(first).absolutePath()).canonicalFilePath().section('/', 0, -2), named);
+            QVERIFY(services.messages.isEmpty());
+        } else {
+            QVERIFY(first.isEmpty() && second.isEmpty());
+            QCOMPARE(services.messages,
+                QStringList {
+                    QStringLiteral("The temporary folder \"%1\" cannot be created or written to, so "
+                                   "no temporary files can be made there. Check the folder and its "
+                                   "disk.")
+                        .arg(named) });
+        }
     }
 
     // A partial movie is on the record from the moment it is named until it is

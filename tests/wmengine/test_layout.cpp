@@ -7,6 +7,8 @@
 
 using namespace wm;
 
+Q_DECLARE_METATYPE(wm::Side)
+
 class TestLayout : public QObject {
     Q_OBJECT
 private slots:
@@ -95,6 +97,45 @@ private slots:
         QFETCH(QRectF, turned);
         QFETCH(int, shift);
         QCOMPARE(TurnedRowShift(code, turned, QRectF(-100, -30, 200, 40)), shift);
+    }
+
+    // One coordinate of a line reaching from `from` to `to` about its anchor,
+    // placed at `at` on a side of `length` pixels.
+    void keptInside_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("inside stays") << 100 << -50.0 << 50.0 << 400 << Side::Start << 100;
+        QTest::newRow("edge to edge stays") << 50 << -50.0 << 50.0 << 100 << Side::End << 50;
+        QTest::newRow("within the margin stays") << 599 << -240.0 << 0.5 << 600 << Side::End << 599;
+        // A line 485 high, top row, running off the bottom of 600: its bottom
+        // keeps the 3 % margin (18).
+        QTest::newRow("cut at the far edge") << 413 << -240.0 << 245.0 << 600 << Side::Start << 337;
+        // 590 high on 600, bottom row, reaching above the top: the margin is
+        // half of the 10 pixels left.
+        QTest::newRow("cut at the near edge") << 177 << -295.0 << 295.0 << 600 << Side::End << 300;
+        QTest::newRow("cut, no room for a margin") << 60 << -50.0 << 49.5 << 100 << Side::Middle << 50;
+        QTest::newRow("no whole pixel keeps both ends: the near one is kept")
+            << 60 << -50.4 << 49.5 << 100 << Side::Middle << 51;
+        // Longer than the side: the start, the middle or the end keeps to it.
+        QTest::newRow("too long, start") << 300 << -120.0 << 110.0 << 200 << Side::Start << 120;
+        QTest::newRow("too long, middle") << 300 << -120.0 << 110.0 << 200 << Side::Middle << 105;
+        QTest::newRow("too long, end") << -50 << -120.0 << 110.0 << 200 << Side::End << 90;
+        QTest::newRow("far outside") << INT_MAX << -10.0 << 10.0 << 200 << Side::Start << 184;
+    }
+    void keptInside()
+    {
+        QFETCH(int, at);
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, length);
+        QFETCH(Side, side);
+        QFETCH(int, kept);
+        QCOMPARE(KeptInside(at, from, to, length, side), kept);
     }
 
     void codesOutsideGridPlaceNothing()
