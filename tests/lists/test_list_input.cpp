@@ -28,8 +28,7 @@ using fixtures::WindowFixture;
 
 namespace {
 
-// Photos as a camera leaves them: EXIF entries in IFD0 and the EXIF sub-IFD, and
-// IPTC datasets, so that reading the orientation walks several entries.
+// A photo of the fixture and the size it is stored at.
 struct Photo {
     QString path;
     QSize size;
@@ -145,6 +144,8 @@ private:
     }
 };
 
+// Photos as a camera leaves them: EXIF entries in IFD0 and the EXIF sub-IFD, and
+// IPTC datasets, so that reading the orientation walks several entries.
 void TestListInput::initTestCase()
 {
     if (!testtools::have("convert") || !testtools::have("exiftool"))
@@ -242,6 +243,8 @@ void TestListInput::gestures()
     if (rows == 0)
         rows = 2 * std::max(1, w->ImageBox->viewport()->height() / 20) + 3; // rows are 20 pixels or more
     openWithRows(rows);
+    if (QTest::currentTestFailed())
+        return;
     if (selected < 0)
         selected = std::min(rows - 1, from + presses * pageRows());
     QWidget *viewport = w->ImageBox->viewport();
