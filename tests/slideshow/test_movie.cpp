@@ -127,23 +127,6 @@ QString folderByName(const QString &reached)
     return QFileInfo(reached).canonicalFilePath();
 }
 
-// The files of a folder and of its subfolders, with their contents.
-QStringList filesWithContents(const QString &root)
-{
-    QStringList all;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        all << QDir(root).relativeFilePath(path)
-                + (it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? ":" + f.readAll().toHex().left(64)
-                                                                         : QByteArray("/"));
-    }
-    all.sort();
-    return all;
-}
-
 // How many pictures a movie of stills shown `show` seconds with transitions of
 // `fade` seconds holds: n pictures last n * show + (n - 1) * fade.
 int picturesIn(const QString &movie, double show, double fade)
@@ -1214,7 +1197,7 @@ void TestMovie::disturbedTemporaryFolder()
                 QVERIFY(QFile::copy(fixture("magenta.jpg"), user.filePath(name)));
             QVERIFY(QFile::link(user.path(), folder));
         }
-        userBefore = filesWithContents(user.path());
+        userBefore = testtools::fileTree(user.path());
     };
     WatchingServices watch;
     if (when == "frames")
@@ -1232,7 +1215,7 @@ void TestMovie::disturbedTemporaryFolder()
             return runSays();
         };
     QStringList userWhileAssembling;
-    watch.afterRun = [&] { userWhileAssembling = filesWithContents(user.path()); };
+    watch.afterRun = [&] { userWhileAssembling = testtools::fileTree(user.path()); };
     MovieServices::install(&watch);
     w->CreateButton_Action();
     MovieServices::install(nullptr);
@@ -1277,7 +1260,7 @@ void TestMovie::disturbedTemporaryFolder()
         QVERIFY(QFileInfo(folder).isSymLink());
         if (when != "flatten")
             QCOMPARE(userWhileAssembling, userBefore);
-        QCOMPARE(filesWithContents(user.path()), userBefore);
+        QCOMPARE(testtools::fileTree(user.path()), userBefore);
     }
     // The run's files are gone, wherever the folder went; the destination's
     // folder holds the movie alone.
@@ -1291,7 +1274,7 @@ void TestMovie::disturbedTemporaryFolder()
     w = nullptr;
     scripted.reset();
     if (what == "linked")
-        QCOMPARE(filesWithContents(user.path()), userBefore);
+        QCOMPARE(testtools::fileTree(user.path()), userBefore);
     QDir(aside).removeRecursively();
     QFile::remove(folder);
 }

@@ -11,9 +11,9 @@
 #include "platform/ui/RunFolder.h"
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/TempFiles.h"
+#include "tests/support/TestTools.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -45,24 +45,6 @@ QStringList recordIn(const QString &runFolder)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
-// A file tree as names and contents, to see that nothing in it changed.
-QStringList tree(const QString &root)
-{
-    QStringList out;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        out << QDir(root).relativeFilePath(path)
-                + (it.fileInfo().isFile() && f.open(QIODevice::ReadOnly)
-                        ? ":" + QString::fromUtf8(f.readAll())
-                        : "/");
-    }
-    out.sort();
-    return out;
 }
 
 // A folder of the user's with a file and a file in a subfolder.
@@ -152,8 +134,8 @@ private slots:
             } else if (taker == "file") {
                 QVERIFY(touch(made));
             }
-            const QStringList userBefore = tree(user.path());
-            const QStringList takerBefore = taker == "folder" ? tree(made) : QStringList();
+            const QStringList userBefore = testtools::fileTree(user.path());
+            const QStringList takerBefore = taker == "folder" ? testtools::fileTree(made) : QStringList();
 
             second = services.newTemporaryFilePath("tvframe");
             QVERIFY(!second.isEmpty());
@@ -172,9 +154,9 @@ private slots:
             temps.add(second);
             temps.clear(); // the end of a run
             QVERIFY(!QFileInfo::exists(second));
-            QCOMPARE(tree(user.path()), userBefore);
+            QCOMPARE(testtools::fileTree(user.path()), userBefore);
             if (taker == "folder")
-                QCOMPARE(tree(made), takerBefore);
+                QCOMPARE(testtools::fileTree(made), takerBefore);
             QVERIFY(touch(services.newTemporaryFilePath("tvmovie"))); // left for the exit
         }
         // At exit: the program's own folder is gone, nothing else.
@@ -235,7 +217,7 @@ private slots:
                 QVERIFY(QDir().rename(made, aside));
             if (change == "linked")
                 QVERIFY(QFile::link(user.path(), made));
-            const QStringList userBefore = tree(user.path());
+            const QStringList userBefore = testtools::fileTree(user.path());
 
             const QString second = folder.newFilePath("tvframe");
             QVERIFY(folder.write(second, "second"));
@@ -247,14 +229,15 @@ private slots:
                 QVERIFY(secondFolder != made && QFileInfo(secondFolder).fileName().startsWith("trelvane-"));
             QCOMPARE(QFileInfo(folder.shownPath(second)).fileName(), QFileInfo(second).fileName());
             QCOMPARE(QFileInfo(folder.shownPath(second)).absolutePath(), secondFolder);
-            QCOMPARE(tree(user.path()), userBefore);
+            QCOMPARE(testtools::fileTree(user.path()), userBefore);
             QVERIFY(folder.remove(first) && folder.remove(second));
             if (change != "removed" && listed)
-                QCOMPARE(tree(aside), QStringList());
+                QCOMPARE(testtools::fileTree(aside), QStringList());
         }
         if (change != "removed")
             QVERIFY(QDir(aside).exists() || !sameFolder);
-        QCOMPARE(tree(user.path()), QStringList({ "precious.txt:x", "sub/", "sub/precious.txt:x" }));
+        QCOMPARE(testtools::fileTree(user.path()),
+            QStringList({ "precious.txt:x", "sub/", "sub/precious.txt:x" }));
     }
 
     // Files written through the service go into the run's own folder or
@@ -266,18 +249,19 @@ private slots:
         fillPrecious(user.path());
         const QString frame = ui->newTemporaryFilePath("tvframe");
         QVERIFY(ui->writeTemporaryFile(frame, "whole"));
-        QCOMPARE(tree(ui->temporaryFolder()), QStringList { QFileInfo(frame).fileName() + ":whole" });
+        QCOMPARE(testtools::fileTree(ui->temporaryFolder()),
+            QStringList { QFileInfo(frame).fileName() + ":whole" });
         const QString next = ui->newTemporaryFilePath("tvframe");
         const QString folder = QFileInfo(QFileInfo(next).absolutePath()).canonicalFilePath();
         QVERIFY(QDir(folder).removeRecursively());
         QVERIFY(QFile::link(user.path(), folder));
-        const QStringList before = tree(user.path());
+        const QStringList before = testtools::fileTree(user.path());
         QVERIFY(!ui->writeTemporaryFile(next, "frame"));
         QVERIFY(ui->removeTemporaryFile(next));
-        QCOMPARE(tree(user.path()), before);
+        QCOMPARE(testtools::fileTree(user.path()), before);
         QVERIFY(!ui->writeTemporaryFile(user.filePath("precious.txt"), "over"));
         QVERIFY(!ui->removeTemporaryFile(user.filePath("precious.txt")));
-        QCOMPARE(tree(user.path()), before);
+        QCOMPARE(testtools::fileTree(user.path()), before);
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -421,7 +405,8 @@ private slots:
         const QString link = systemTemp.filePath(QStringLiteral("trelvane-%1-lnk123").arg(gone));
         QVERIFY(QFile::link(linked.path(), link));
         QVERIFY(touch(systemTemp.filePath(QStringLiteral("trelvane-%1-file12").arg(gone))));
-        const QStringList linkedBefore = tree(linked.path()), userBefore = tree(user.path());
+        const QStringList linkedBefore = testtools::fileTree(linked.path()),
+                          userBefore = testtools::fileTree(user.path());
 
         QCOMPARE(ui::RemoveLeftovers(systemTemp.path()), 1);
         QVERIFY(!QFileInfo::exists(deadRun));
@@ -429,7 +414,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(inner));
         QVERIFY(QFileInfo::exists(notRecorded));
         QVERIFY(QFileInfo::exists(precious));
-        QCOMPARE(tree(mixed),
+        QCOMPARE(testtools::fileTree(mixed),
             QStringList(
                 { "notes.txt:x", "sub/", "sub/tvframe0123456789abcdef:x", "tvframefedcba9876543210:x" }));
         QVERIFY(QFileInfo(mixed + "/tvframefedcba9876543210").isSymLink());
@@ -437,8 +422,8 @@ private slots:
             QVERIFY2(
                 QFileInfo::exists(systemTemp.filePath(name + "/tvframe0123456789abcdef")), qPrintable(name));
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(tree(linked.path()), linkedBefore);
-        QCOMPARE(tree(user.path()), userBefore);
+        QCOMPARE(testtools::fileTree(linked.path()), linkedBefore);
+        QCOMPARE(testtools::fileTree(user.path()), userBefore);
         QVERIFY(QFileInfo::exists(systemTemp.filePath(QStringLiteral("trelvane-%1-file12").arg(gone))));
     }
 };

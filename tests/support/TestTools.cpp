@@ -1,5 +1,7 @@
 #include "tests/support/TestTools.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -184,6 +186,25 @@ bool writeBlankGreyPng(const QString &path, int width, int height)
     png.append(chunk("IEND", QByteArray()));
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(png) == png.size() && f.flush();
+}
+
+} // namespace testtools
+
+namespace testtools {
+
+QStringList fileTree(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        const bool readable = it.fileInfo().isFile() && f.open(QIODevice::ReadOnly);
+        out << QDir(root).relativeFilePath(path) + (readable ? ":" + QString::fromUtf8(f.readAll()) : "/");
+    }
+    out.sort();
+    return out;
 }
 
 } // namespace testtools

@@ -39,3 +39,13 @@ namespace testtools {
 bool writeBlankGreyPng(const QString &path, int width, int height);
 
 } // namespace testtools
+
+namespace testtools {
+
+// Every entry below root (hidden ones and those in subfolders too), sorted: a
+// file as "<relative path>:<its contents>", anything else as "<relative path>/".
+// Two snapshots compare equal when nothing in the tree was added, removed or
+// changed. For folders of small files.
+QStringList fileTree(const QString &root);
+
+} // namespace testtools
