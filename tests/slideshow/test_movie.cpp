@@ -1179,15 +1179,14 @@ void TestMovie::disturbedTemporaryFolder()
     const QString aside = folder + "-aside";
     QStringList userBefore;
     bool disturbed = false;
+    int framesRemoved = -1; // whole frames that went with a deleted folder
     auto disturb = [&] {
         disturbed = true;
         if (what == "deleted") {
             // Frames still being written can land in the folder while it is
-            // removed: remove it again until it is gone.
-            bool removed = false;
-            for (int attempt = 0; attempt < 100 && !removed; ++attempt)
-                removed = QDir(folder).removeRecursively();
-            QVERIFY(removed);
+            // removed: removed again until it is gone.
+            framesRemoved = testtools::RemoveLikeACleaner(folder, QStringLiteral("tvframe"));
+            QVERIFY(framesRemoved >= 0);
             return;
         }
         const QStringList frames = QDir(folder).entryList(QDir::Files);
@@ -1238,9 +1237,13 @@ void TestMovie::disturbedTemporaryFolder()
         QVERIFY(!movieShows(dest, 255, 0, 255));
     } else if (when == "frames") {
         // The frames made before the folder went are gone: the movie lacks
-        // them, and the log counts every picture it lacks, one line each.
+        // them, and the log counts every picture it lacks, one line each. The
+        // frames still on their way went into the new folder, without a message.
         QVERIFY2(QFileInfo::exists(dest), qPrintable(said));
         QVERIFY2(reported >= 3, qPrintable(said));
+        QCOMPARE(reported, framesRemoved);
+        QVERIFY2(messages.isEmpty(), qPrintable(said));
+        QVERIFY2(log.filter("Frame could not be written: ").isEmpty(), qPrintable(said));
         QCOMPARE(picturesIn(dest, show, fade), rows - reported);
         QCOMPARE(int(log.filter(QRegularExpression("^Frame .*: "
                                     + QRegularExpression::escape(fixture("green320.jpg")) + "$"))
