@@ -122,7 +122,8 @@ HeardSound hear(const QString &path)
     if (dec && avcodec_parameters_to_context(dec, ctx->streams[stream]->codecpar) >= 0
         && avcodec_open2(dec, codec, nullptr) == 0
         && swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, 48000, &dec->ch_layout, dec->sample_fmt,
-                               dec->sample_rate, 0, nullptr) >= 0
+               dec->sample_rate, 0, nullptr)
+            >= 0
         && swr_init(swr) >= 0) {
         heard.codec = QString::fromLatin1(codec->name);
         AVPacket *pkt = av_packet_alloc();
@@ -134,8 +135,8 @@ HeardSound hear(const QString &path)
             const size_t at = heard.samples.size();
             heard.samples.resize(at + size_t(room));
             uint8_t *out = reinterpret_cast<uint8_t *>(heard.samples.data() + at);
-            const int got = swr_convert(swr, &out, room, f ? const_cast<const uint8_t **>(f->extended_data) : nullptr,
-                                        f ? f->nb_samples : 0);
+            const int got = swr_convert(swr, &out, room,
+                f ? const_cast<const uint8_t **>(f->extended_data) : nullptr, f ? f->nb_samples : 0);
             heard.samples.resize(at + size_t(std::max(got, 0)));
         };
         bool more = true;
@@ -248,13 +249,13 @@ void SoundTest::initTestCase()
                                                  QStringLiteral("128k")}, 5.0, 48000);
     QVERIFY(!wav.isEmpty());
     QVERIFY(!mp3.isEmpty());
-    const QMap<QString, QStringList> encodings{
-        {QStringLiteral("wav24"), {"-f", "wav", "-c:a", "pcm_s24le"}},
-        {QStringLiteral("wav16"), {"-f", "wav", "-c:a", "pcm_s16le"}},
-        {QStringLiteral("mp3"), {"-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k"}},
-        {QStringLiteral("m4a"), {"-f", "ipod", "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart"}},
-        {QStringLiteral("m4a-index-last"), {"-f", "ipod", "-c:a", "aac", "-b:a", "128k"}},
-        {QStringLiteral("adts"), {"-f", "adts", "-c:a", "aac", "-b:a", "128k"}}};
+    const QMap<QString, QStringList> encodings { { QStringLiteral("wav24"),
+                                                     { "-f", "wav", "-c:a", "pcm_s24le" } },
+        { QStringLiteral("wav16"), { "-f", "wav", "-c:a", "pcm_s16le" } },
+        { QStringLiteral("mp3"), { "-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k" } },
+        { QStringLiteral("m4a"), { "-f", "ipod", "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart" } },
+        { QStringLiteral("m4a-index-last"), { "-f", "ipod", "-c:a", "aac", "-b:a", "128k" } },
+        { QStringLiteral("adts"), { "-f", "adts", "-c:a", "aac", "-b:a", "128k" } } };
     for (auto e = encodings.begin(); e != encodings.end(); ++e) {
         tones[e.key()] = makeAudio(QStringLiteral("tone2-") + e.key(), e.value(), 2.0, 44100);
         QVERIFY(!tones[e.key()].isEmpty());
@@ -466,11 +467,11 @@ void SoundTest::highSampleRate()
 void SoundTest::cutSound_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::addColumn<qint64>("cut");       // bytes left
+    QTest::addColumn<qint64>("cut"); // bytes left
     QTest::addColumn<bool>("afterAdding"); // cut once placed, before the flatten
-    QTest::addColumn<double>("start");     // seconds into the file
+    QTest::addColumn<double>("start"); // seconds into the file
 
-    for (const qint64 cut : {1000, 6001, 15000, 30001, 400000})
+    for (const qint64 cut : { 1000, 6001, 15000, 30001, 400000 })
         QTest::addRow("WAV 24 bit cut at %lld", cut) << "wav24" << cut << false << 0.0;
     QTest::newRow("WAV 16 bit cut mid-sample") << "wav16" << qint64(100001) << false << 0.0;
     QTest::newRow("MP3 cut mid-frame") << "mp3" << qint64(15001) << false << 0.0;
@@ -479,7 +480,8 @@ void SoundTest::cutSound_data()
     QTest::newRow("WAV 24 bit cut once placed") << "wav24" << qint64(300001) << true << 0.0;
     QTest::newRow("MP3 cut once placed") << "mp3" << qint64(15001) << true << 0.0;
     QTest::newRow("M4A cut once placed") << "m4a" << qint64(15001) << true << 0.0;
-    QTest::newRow("M4A with its index last, cut once placed") << "m4a-index-last" << qint64(15001) << true << 0.0;
+    QTest::newRow("M4A with its index last, cut once placed")
+        << "m4a-index-last" << qint64(15001) << true << 0.0;
     QTest::newRow("WAV cut once placed, before the stretch's start")
         << "wav24" << qint64(300001) << true << 1.5;
     QTest::newRow("MP3 cut once placed, before the stretch's start") << "mp3" << qint64(15001) << true << 1.5;
@@ -530,9 +532,8 @@ void SoundTest::cutSound()
     // Sound up to where the cut file decodes (less the start), in the movie as in the file.
     const double decodes = std::max(0.0, double(hear(file).samples.size()) / 48000 - start);
     const double end = soundEnd(movieSound.samples, 2.05);
-    QVERIFY2(qAbs(end - decodes) < 0.05, qPrintable(QStringLiteral("sound ends at %1 s, the file decodes %2 s")
-                                                        .arg(end)
-                                                        .arg(decodes)));
+    QVERIFY2(qAbs(end - decodes) < 0.05,
+        qPrintable(QStringLiteral("sound ends at %1 s, the file decodes %2 s").arg(end).arg(decodes)));
     if (decodes > 0.3)
         QVERIFY(rms(movieSound.samples, 0.05, decodes - 0.05) > 0.05);
     QVERIFY(rms(movieSound.samples, 2.2, 2.8) > 0.05);

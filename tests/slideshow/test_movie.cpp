@@ -265,8 +265,9 @@ void TestMovie::initTestCase()
             .ok());
     QVERIFY(run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660" })
                 .ok());
-    QVERIFY(run("sox", { "-n", "-r", "44100", "-c", "2", "-b", "24", fixture("tone2-24bit.wav"), "synth", "2",
-                           "sine", "440" })
+    QVERIFY(run("sox",
+        { "-n", "-r", "44100", "-c", "2", "-b", "24", fixture("tone2-24bit.wav"), "synth", "2", "sine",
+            "440" })
                 .ok());
     // Sound that opens as a movie but that no decoder takes: an AAC movie whose
     // decoder configuration is zeroed, and WAV files whose header says 2 Hz or 1 MHz.
