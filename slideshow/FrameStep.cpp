@@ -143,7 +143,7 @@ struct Design {
 struct Job {
     PictureRow row;
     FrameSettings settings;
-    QString framePath;
+    QString framePath; // the name handed out, then the one the frame went to
     // Reported by the workers (read once the flag is set).
     bool prepared = false;
     FramePicture picture;
@@ -219,6 +219,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                         job->picture, job->design.water, job->design.frame, job->row.file, job->framePath);
                 }
                 owner->report([&] {
+                    if (file.written)
+                        job->framePath = file.path;
                     job->file = std::move(file);
                     job->drawMessages = said;
                     job->drawn = true;
@@ -235,7 +237,7 @@ bool FrameStep::run(const QList<PictureRow> &rows,
             auto job = std::make_unique<Job>();
             job->row = rows[nextPrepare];
             job->settings = host.frameSettings();
-            job->framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+            job->framePath = NewFramePath();
             Job *j = job.get();
             jobs.push_back(std::move(job));
             pool->push(
