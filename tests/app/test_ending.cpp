@@ -244,8 +244,8 @@ private slots:
         // and a sound for the sound track.
         QVERIFY(QDir(fixtures.path()).mkpath("pictures"));
         for (int i = 0; i < 10; ++i)
-            QVERIFY(testtools::makeImage(fixtures.filePath(QStringLiteral("pictures/p%1.jpg").arg(i)), 2400,
-                1600, QStringLiteral("gradient:rgb(%1,40,40)-rgb(40,40,%2)").arg(20 * i).arg(200 - 15 * i)));
+            QVERIFY(testtools::makeImage(fixtures.filePath(QStringLiteral("pictures/p%1.jpg").arg(i)), 1600,
+                1200, QStringLiteral("gradient:rgb(%1,40,40)-rgb(40,40,%2)").arg(20 * i).arg(200 - 15 * i)));
         QVERIFY(testtools::run("sox",
             { "-n", "-r", "48000", "-c", "2", fixtures.filePath("tone.wav"), "synth", "60", "sine", "440" })
                     .ok());
