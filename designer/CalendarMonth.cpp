@@ -34,11 +34,31 @@ MonthGrid GridFor(int year, int month)
     return grid;
 }
 
+QDateTime LocalDateTime(const QDate &date, const QTime &time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    // In the gap: the same clock reading counted with the offset the day began
+    // with, before the jump, is the moment that far past the jump.
+    const int offsetBefore = date.startOfDay().addSecs(-1).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
+}
+
+bool CanStepMonths(const QDateTime &date, int months)
+{
+    const QDate d = date.date();
+    const qint64 month = qint64(d.year()) * 12 + (d.month() - 1) + months;
+    return month >= qint64(kFirstYear) * 12 && month <= qint64(kLastYear) * 12 + 11;
+}
+
 QDateTime StepMonths(const QDateTime &date, int months)
 {
+    if (!CanStepMonths(date, months))
+        return date;
     // QDate::addMonths keeps the day where the new month has it and takes the
     // month's last day otherwise.
-    return QDateTime(date.date().addMonths(months), date.time());
+    return LocalDateTime(date.date().addMonths(months), date.time());
 }
 
 QDateTime WithDay(const QDateTime &date, int day)
@@ -47,7 +67,7 @@ QDateTime WithDay(const QDateTime &date, int day)
     const QDate picked(d.year(), d.month(), day);
     if (!picked.isValid())
         return date;
-    return QDateTime(picked, date.time());
+    return LocalDateTime(picked, date.time());
 }
 
 QString SQLDateTime(const QDateTime &date)

@@ -22,8 +22,21 @@ QString WeekdayName(int column);
 using MonthGrid = std::array<std::array<int, 7>, kWeekRows>;
 MonthGrid GridFor(int year, int month);
 
+// The years a date field takes: four digits, and there is no year 0.
+inline constexpr int kFirstYear = 1;
+inline constexpr int kLastYear = 9999;
+
+// A local date and time. A time that the clocks skip on that day (they jump
+// from 02:00 to 03:00, say) is moved forward by the jump: 02:30 becomes 03:30.
+QDateTime LocalDateTime(const QDate &date, const QTime &time);
+
+// Whether the month that many months away from the date's lies within the
+// years a date field takes.
+bool CanStepMonths(const QDateTime &date, int months);
+
 // The date moved by whole months with its time of day kept; a day that the new
-// month does not have becomes that month's last day.
+// month does not have becomes that month's last day. A step past the first or
+// the last year leaves the date as it is.
 QDateTime StepMonths(const QDateTime &date, int months);
 
 // The date with its day of the month replaced (the time kept); the date as it

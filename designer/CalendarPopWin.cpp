@@ -97,6 +97,9 @@ void CalendarPopWin::Load_month()
     const QDate shown = Start_date.date();
     MonthText->setText(GetMonth(Start_date));
     YearText->setText(QString::number(shown.year()));
+    // No step leads out of the years a date field takes.
+    PreviousButton->setEnabled(calendar::CanStepMonths(Start_date, -1));
+    NextButton->setEnabled(calendar::CanStepMonths(Start_date, 1));
 
     ListBox1->clearContents();
     for (int column = 0; column < 7; ++column) {

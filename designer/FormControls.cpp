@@ -1,8 +1,11 @@
 #include "designer/FormControls.h"
 
+#include "wmengine/DesignLimits.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 FormTextField::FormTextField(QWidget *parent)
     : QLineEdit(parent)
@@ -140,8 +143,31 @@ void FormAnchors::apply(const QRect &contentArea)
     }
 }
 
+WholeCharacterValidator::WholeCharacterValidator(QLineEdit *field, int maxLength)
+    : QValidator(field)
+    , maxLength(maxLength)
+    , before(field->text())
+{
+    field->setMaxLength(maxLength + wm::kWholeCharacterLookAhead);
+    field->setValidator(this);
+}
+
 QValidator::State WholeCharacterValidator::validate(QString &input, int &pos) const
 {
+    if (input.size() > maxLength) {
+        // What came in ends at the cursor, after the text that stood before it;
+        // the text after the cursor is the field's own.
+        const qsizetype tail = input.size() - pos;
+        qsizetype start = 0;
+        const qsizetype lastStart = std::clamp<qsizetype>(before.size() - tail, 0, pos);
+        while (start < lastStart && before[start] == input[start])
+            ++start;
+        const QString head = wm::WholeCharactersWithin(input.left(pos), maxLength - tail);
+        if (head.size() <= start)
+            return Invalid;
+        input = head + input.mid(pos);
+        pos = int(head.size());
+    }
     for (qsizetype i = 0; i < input.size();) {
         const bool pairHere = input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
         if (pairHere) {
@@ -154,5 +180,6 @@ QValidator::State WholeCharacterValidator::validate(QString &input, int &pos) co
             ++i;
         }
     }
+    before = input;
     return Acceptable;
 }

@@ -27,13 +27,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// Keeps a text field's characters whole: a field that cuts what is pasted or
-// typed at its length limit can cut an emoji's two halves apart; the half left
-// over is dropped.
+// Holds a text field to a length and keeps its characters whole: what is typed
+// or pasted is taken up to the last whole character that fits (an accent stays
+// with its letter, an emoji with its halves), and what does not fit at all
+// leaves the field as it was; a stray half of an emoji is dropped. It sets the
+// field's own limit a little higher, so that it sees the character beyond the
+// cut.
 class WholeCharacterValidator : public QValidator {
 public:
-    using QValidator::QValidator;
+    WholeCharacterValidator(QLineEdit *field, int maxLength);
     State validate(QString &input, int &pos) const override;
+
+private:
+    int maxLength;
+    // The field's text as last validated: what was there before an edit.
+    mutable QString before;
 };
 
 // A filled rectangle with a one-pixel black border. onMouseDown answers true

@@ -185,8 +185,7 @@ void watermark::createTextPage(int line, QWidget *page)
     at(caption, QRect(10, 22, 45, 18), edge::None);
     FormTextField *text = field(group, QStringLiteral("WaterField") + n, QString(), 12,
         QStringLiteral("This is your watermark text"));
-    text->setMaxLength(wm::kMaxLineTextLength);
-    text->setValidator(new WholeCharacterValidator(text));
+    new WholeCharacterValidator(text, wm::kMaxLineTextLength);
     (one ? WaterField : WaterField2) = text;
     at(text, QRect(58, 20, 455, 22), edge::Widen);
     auto *more = new QPushButton(QStringLiteral("..."), group);

@@ -70,6 +70,17 @@ int ListBox::ListIndex() const
     return ranges.isEmpty() ? -1 : ranges.first().topRow();
 }
 
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(
+    const QModelIndex &index, const QEvent *event) const
+{
+    // Qt selects the row under the release when the press met a selected row,
+    // selects the rows a held button is moved over, and unselects the row that
+    // code selects while Ctrl is down: none of these went through a click.
+    if (!index.isValid() || (event && event->type() != QEvent::MouseButtonPress))
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
 void ListBox::setColumnPercentages(const QList<int> &percents)
 {
     percentages = percents;

@@ -33,8 +33,17 @@ public:
     // "30%,35%,35%": widths of the first columns; a 0 % column is never seen.
     void setColumnPercentages(const QList<int> &percents);
 
+    // Typing does not search the rows (keys come to it only from an input
+    // method): a found row would be selected without a click.
+    void keyboardSearch(const QString &) override { }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A row is selected by a press on it or by code, and then alone: the
+    // release, moves with the button held and keys select nothing, and a
+    // modifier key held meanwhile never unselects the row.
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex &index, const QEvent *event = nullptr) const override;
 
 private:
     QTableWidgetItem *itemAt(int row, int column, bool create);

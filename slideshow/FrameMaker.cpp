@@ -38,7 +38,41 @@ PicturePtr scaledTo(const PicturePtr &picture, const QSize &size)
     return result;
 }
 
+// A frame written into the run's temporary folder: the path it went to, empty
+// when it could not be written; noFolder when no folder could take it any more
+// (the user has been told once).
+struct TemporaryFrame {
+    QString path;
+    bool noFolder = false;
+};
+
+// Writes a frame relative to the run's temporary folder, never through a link
+// put in its place. A cleaner may remove the folder, or the file being written
+// in it, while the frame is on its way: the bytes are still at hand, so they go
+// under a new name into the folder that serves now, made anew in place of a
+// removed one. A few tries, each only after another such removal.
+TemporaryFrame writeTemporaryFrame(const QString &framePath, const QByteArray &jpeg)
+{
+    QString path = framePath;
+    for (int tries = 0; tries < 3; ++tries) {
+        bool removed = false;
+        if (ui::Ui().runFolder().write(path, jpeg, &removed))
+            return { path };
+        if (!removed)
+            break;
+        path = NewFramePath();
+        if (path.isEmpty())
+            return { QString(), true };
+    }
+    return {};
+}
+
 } // namespace
+
+QString NewFramePath()
+{
+    return ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+}
 
 PicturePtr ScaleIntoSquare(const PicturePtr &picture, int n)
 {
@@ -143,14 +177,18 @@ FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
         // A frame of the run's temporary folder is written relative to that
         // folder, never through a link put in its place; any other path as it
         // stands.
-        bool saved = false;
         if (temporary) {
             const QByteArray jpeg = JPEGBytesKit(canvas, 88);
-            saved = !jpeg.isEmpty() && ui::Ui().writeTemporaryFile(framePath, jpeg);
-        } else {
-            saved = SaveAsJPEGKit(canvas, framePath, 88);
+            if (jpeg.isEmpty())
+                throw std::runtime_error("frame not encoded");
+            const TemporaryFrame written = writeTemporaryFrame(framePath, jpeg);
+            if (written.noFolder)
+                return out; // the service has told the user once
+            out.path = written.path;
+        } else if (SaveAsJPEGKit(canvas, framePath, 88)) {
+            out.path = framePath;
         }
-        if (!saved)
+        if (out.path.isEmpty())
             throw std::runtime_error("frame not written");
         out.written = true;
     } catch (...) {

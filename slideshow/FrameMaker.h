@@ -43,15 +43,21 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
 
 struct FrameFile {
     bool written = false;
+    QString path; // written: where, framePath or a new name in the folder that replaced a removed one
     QStringList messages; // the failures' messages, in order
     WatermarkPositions positions; // what the renderer measured
 };
 
+// A path for a new frame file in the run's temporary folder; empty when there
+// is no usable folder (the user is told once).
+QString NewFramePath();
+
 // The second half: the watermark of design and frame drawn on the prepared
 // picture, placed on the prepared canvas and written as a JPEG of quality 88 to
-// framePath (removed again on failure). The canvas is drawn on where it is (a
-// fresh copy of a whole frame costs as much as its watermark): a prepared
-// picture makes one frame.
+// framePath (removed again on failure). A frame whose temporary folder a cleaner
+// removed on the way goes under a new name into the folder made in its place.
+// The canvas is drawn on where it is (a fresh copy of a whole frame costs as
+// much as its watermark): a prepared picture makes one frame.
 FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
     const FrameVarsModule &frame, const FolderItem &file, const QString &framePath);
 

@@ -131,7 +131,7 @@ struct Design {
 struct Job {
     PictureRow row;
     FrameSettings settings;
-    QString framePath;
+    QString framePath; // the name handed out, then the one the frame went to
     // Reported by the workers (read once the flag is set).
     bool prepared = false;
     FramePicture picture;
@@ -224,6 +224,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                         job->picture, job->design.water, job->design.frame, job->row.file, job->framePath);
                 }
                 owner->report([&] {
+                    if (file.written)
+                        job->framePath = file.path;
                     job->file = std::move(file);
                     job->drawMessages = said;
                     job->drawn = true;
@@ -248,7 +250,7 @@ bool FrameStep::run(const QList<PictureRow> &rows,
             job->bytes = bytes;
             bytesInFlight += bytes;
             nextSettings.reset();
-            job->framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
+            job->framePath = NewFramePath();
             Job *j = job.get();
             jobs.push_back(std::move(job));
             pool->push(

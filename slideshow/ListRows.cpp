@@ -47,12 +47,22 @@ RowClickGate::RowClickGate(ListBox &list, Handler handler)
     , viewport(list.viewport())
     , handler(std::move(handler))
 {
+    // Tab would walk the cells and wrap to the next row, moving the selection
+    // past the handler: it moves on to the next control instead.
+    list.setTabKeyNavigation(false);
     viewport->installEventFilter(this);
     list.installEventFilter(this);
 }
 
 bool RowClickGate::eventFilter(QObject *watched, QEvent *event)
 {
+    // Filters see input before a disabled widget drops it: a disabled list
+    // (while a movie is made) takes no click and no key. (The viewport is
+    // disabled with its list.)
+    if (!viewport->isEnabled()) {
+        keptPress = false;
+        return false;
+    }
     if (watched == viewport) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *m = static_cast<QMouseEvent *>(event);

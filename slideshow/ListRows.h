@@ -24,9 +24,10 @@ int MoveRow(ListBox &list, int from, int before);
 // key that would move the selection, first asks the handler (row, column).
 // True from the handler keeps the selection as it was (the list sees neither
 // the press nor the moves and release that follow it); false lets the click
-// select the row. Keys that would change the selection in other ways (typing
-// to search) are swallowed, so the selection only moves through the handler
-// or through code.
+// select the row. Tab and Shift+Tab move on to the next control, as in a form;
+// keys that would change the selection in other ways (typing to search) are
+// swallowed, so the selection only moves through the handler or through code.
+// A disabled list gives its handler nothing.
 class RowClickGate : public QObject {
 public:
     using Handler = std::function<bool(int row, int column)>;

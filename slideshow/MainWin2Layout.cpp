@@ -282,10 +282,12 @@ void MainWin2::buildControls()
         "PreviewIMGSaveButton", { 705, 609, 69, 20 });
 
     // The log shows one line per message, wrapped so that all of it can be
-    // read, and follows the newest.
+    // read, and follows the newest. It keeps no undo history, which would
+    // otherwise grow with every line appended for as long as the program runs.
     QueField = put(logPage, new EditSelectAllTextArea, "QueField", { 591, 228, 186, 404 });
     QueField->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QueField->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QueField->setUndoRedoEnabled(false);
 
     // ---- Top of the window: toolbar, logo, version, preview/log switch
     NewButton = put(win, bevel(35), "NewButton", { 7, 10, 35, 35 }, L | T);

@@ -186,12 +186,11 @@ FolderItem MainWin2::MakeCopy(const FolderItem &pictureFile, const QString &setu
         ui::Ui().showMessage(m);
     if (picture.status != FramePicture::Status::Ready)
         return {};
-    const QString framePath = ui::Ui().newTemporaryFilePath(QStringLiteral("tvframe"));
-    const FrameFile frame = WriteFrameFile(picture, WaterVars, FrameVars, pictureFile, framePath);
+    const FrameFile frame = WriteFrameFile(picture, WaterVars, FrameVars, pictureFile, NewFramePath());
     frame.positions.applyTo(WaterVars);
     for (const QString &m : frame.messages)
         ui::Ui().showMessage(m);
-    return frame.written ? FolderItem(framePath) : FolderItem();
+    return frame.written ? FolderItem(frame.path) : FolderItem();
 }
 
 PicturePtr MainWin2::ScalePicture(const PicturePtr &picture, int n)

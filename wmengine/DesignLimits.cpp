@@ -62,17 +62,23 @@ const IntRange *RangeOf(int FrameVarsModule::*member)
     return find(kFrameRanges, member);
 }
 
-QString HeldLineText(const QString &text)
+QString WholeCharactersWithin(const QString &text, qsizetype length)
 {
-    if (text.size() <= kMaxLineTextLength)
+    if (text.size() <= length)
         return text;
-    // Whether the limit falls inside a character depends on the characters up to
-    // it and the one after it (two code units at most): the rest is not read.
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, QStringView(text).left(kMaxLineTextLength + 2));
-    finder.setPosition(kMaxLineTextLength);
+    if (length <= 0)
+        return QString();
+    QTextBoundaryFinder finder(
+        QTextBoundaryFinder::Grapheme, QStringView(text).left(length + kWholeCharacterLookAhead));
+    finder.setPosition(length);
     if (!finder.isAtBoundary())
         finder.toPreviousBoundary();
     return text.left(std::max<qsizetype>(0, finder.position()));
+}
+
+QString HeldLineText(const QString &text)
+{
+    return WholeCharactersWithin(text, kMaxLineTextLength);
 }
 
 bool IsLineText(QString WaterVarsModule::*member)

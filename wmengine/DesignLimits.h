@@ -43,9 +43,18 @@ inline constexpr IntRange kFrameWidthRange { 0, kMaxFrameWidth };
 // shows, and short enough that one line is laid out in a few milliseconds.
 inline constexpr int kMaxLineTextLength = 4000;
 
+// Whether a cut falls inside a character depends on the characters up to it and
+// the one after it: two code units at most.
+inline constexpr int kWholeCharacterLookAhead = 2;
+
+// The start of text that ends after the last whole character (grapheme cluster)
+// within length code units: an accent stays with its letter, an emoji with its
+// modifiers. Only the first length + kWholeCharacterLookAhead code units are
+// looked at, however long the text.
+QString WholeCharactersWithin(const QString &text, qsizetype length);
+
 // A text line held to kMaxLineTextLength: a longer one is cut after the last
-// whole character (grapheme cluster) that fits. Only the characters up to the
-// limit are looked at, however long the text.
+// whole character that fits.
 QString HeldLineText(const QString &text);
 
 // The range of an integer property of the design; null when every Int32 value

@@ -174,11 +174,15 @@ bool HelpSendComment_Action()
 void Event_EnableMenuItems()
 {
     try {
+        // While a movie is made the main window leaves its lists as they are:
+        // the items would do nothing, so they show disabled.
+        const MainWin2 *main = MainWin2::existing();
+        const bool usable = !(main && main->movieRunning());
         QAction *items[] = { FileSave(), FileNew(), FileLoad() };
         for (QAction *item : items) {
             if (!item)
                 throw std::runtime_error("menu item missing");
-            item->setEnabled(true);
+            item->setEnabled(usable);
         }
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("Error in EnableMenuItems"));

@@ -109,8 +109,13 @@ struct AudioDecoder::Impl {
                 flushed = true;
                 return convert(nullptr);
             }
-            if (r != AVERROR(EAGAIN))
-                return false;
+            if (r != AVERROR(EAGAIN)) {
+                // The decoder fails on what is left of a packet it has partly decoded
+                // (a file cut inside a sample or a packet): the sound ends there, with
+                // everything decoded before it kept in place.
+                flushed = true;
+                return convert(nullptr);
+            }
             if (inputDone)
                 return false;
             r = av_read_frame(fmt, packet);
@@ -176,6 +181,12 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
     if (!d->packet || !d->frame)
         return kMemFullErr;
     d->fifo.assign(size_t(channels), {});
+    if (originPosition > 0 && originPosition >= QFileInfo(path).size()) {
+        // The file was cut before the packet the stretch starts at: it has no sound
+        // for the stretch (the start of the file is not it).
+        d->flushed = true;
+        return kNoErr;
+    }
     if (originPosition > 0) {
         // A stretch that starts at a packet of the file: find that packet's time.
         const AVStream *st = d->fmt->streams[d->streamIndex];

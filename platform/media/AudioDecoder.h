@@ -26,7 +26,8 @@ public:
     int open(const QString &path, int sampleRate, int channels, double startSeconds = 0.0, qint64 originPosition = 0);
 
     // Reads up to count samples per channel into planes; fewer only at the end of
-    // the sound (0 then). -1 on a decoding failure.
+    // the sound (0 then): the end of the file, or where the decoder fails on what is
+    // left of it (a file cut short). -1 when the sound cannot be converted.
     int read(float *const *planes, int count);
 
     // Length of the file's first sound track in seconds (0 when unknown).

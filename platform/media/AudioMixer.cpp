@@ -30,12 +30,9 @@ void AudioMixer::addSegment(const AudioSegment &segment)
 
 int AudioMixer::check() const
 {
-    for (const Placed &p : m_segments) {
+    for (const Placed &p : m_segments)
         if (!QFileInfo(p.seg.path).isFile())
             return kFileNotFound;
-        if (!HasDecodableSound(p.seg.path))
-            return kBadFormat;
-    }
     return kNoErr;
 }
 
@@ -61,7 +58,15 @@ bool AudioMixer::read(float *const *planes, int count)
         if (!p.decoder) {
             p.decoder = std::make_unique<AudioDecoder>();
             const double offset = p.seg.sourceStart + double(s - p.start) / m_rate;
-            if (p.decoder->open(p.seg.path, m_rate, m_channels, offset, p.seg.originPosition) != kNoErr)
+            const int opened = p.decoder->open(p.seg.path, m_rate, m_channels, offset, p.seg.originPosition);
+            if (opened == kBadFormat) {
+                // The file no longer gives sound (cut or damaged since it was
+                // placed): its stretch is silent, the rest of the movie plays.
+                p.done = true;
+                p.decoder.reset();
+                continue;
+            }
+            if (opened != kNoErr)
                 return false;
         }
         const int n = int(e - s);

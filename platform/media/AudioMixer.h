@@ -29,11 +29,13 @@ public:
     void addSegment(const AudioSegment &segment);
     bool isEmpty() const { return m_segments.empty(); }
 
-    // Checks that every file is there and has decodable sound: 0, kFileNotFound or kBadFormat.
+    // Checks that every file is there: 0 or kFileNotFound.
     int check() const;
 
-    // The next count samples of each channel, from the movie's start on. False on
-    // a decoding failure.
+    // The next count samples of each channel, from the movie's start on. A file
+    // plays as far as it decodes (a file cut or damaged since it was placed is
+    // silent from there on, or all through when no sound of it decodes any more).
+    // False when a file has gone or on a failure of the resampler.
     bool read(float *const *planes, int count);
 
 private:

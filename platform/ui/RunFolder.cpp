@@ -213,8 +213,17 @@ QString RunFolder::newFilePath(const QString &prefix, Problem *problem, QString 
     }
 }
 
-bool RunFolder::write(const QString &path, const QByteArray &bytes)
+bool RunFolder::write(const QString &path, const QByteArray &bytes, bool *removed)
 {
+    if (removed)
+        *removed = false;
+    // A removed folder takes no new entry, and a file removed from it cannot be
+    // renamed: both fail with ENOENT.
+    const auto failed = [removed](int error) {
+        if (removed)
+            *removed = error == ENOENT;
+        return false;
+    };
     QString name;
     int dirFd = -1;
     {
@@ -233,17 +242,22 @@ bool RunFolder::write(const QString &path, const QByteArray &bytes)
         temp = QFile::encodeName(name + QLatin1Char('.') + randomSuffix());
         out = openat(dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0 && errno != EEXIST)
-            return false;
+            return failed(errno);
     }
     if (out < 0)
         return false;
     bool ok = writeAll(out, bytes);
     ok = close(out) == 0 && ok;
-    if (ok)
-        ok = renameat(dirFd, temp.constData(), dirFd, target.constData()) == 0;
-    if (!ok)
+    if (!ok) {
         unlinkat(dirFd, temp.constData(), 0);
-    return ok;
+        return false;
+    }
+    if (renameat(dirFd, temp.constData(), dirFd, target.constData()) != 0) {
+        const int error = errno;
+        unlinkat(dirFd, temp.constData(), 0);
+        return failed(error);
+    }
+    return true;
 }
 
 std::optional<QByteArray> RunFolder::read(const QString &path, qint64 maxBytes)

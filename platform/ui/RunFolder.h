@@ -61,8 +61,10 @@ public:
     // Writes bytes as the whole file at path, a file of one of this run's
     // folders: written under a temporary name relative to the folder and renamed
     // over path, so the file is whole or not there. False (and nothing left)
-    // when path lies in no folder of this run or the writing fails.
-    bool write(const QString &path, const QByteArray &bytes);
+    // when path lies in no folder of this run or the writing fails; removed is
+    // then set when the folder, or the file being written in it, was removed
+    // meanwhile (the same bytes may go to a new name in the current folder).
+    bool write(const QString &path, const QByteArray &bytes, bool *removed = nullptr);
     // The file at path in one of this run's folders, when it is a regular file
     // of at most maxBytes; nothing otherwise.
     std::optional<QByteArray> read(const QString &path, qint64 maxBytes);

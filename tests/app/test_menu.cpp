@@ -304,6 +304,34 @@ private slots:
         flushDeletes();
     }
 
+    // The README gives the size each window opens at (menu bar included), for
+    // those who set up a screen for them.
+    void readmeStatesTheOpeningSizes_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("main window") << "the main window";
+        QTest::newRow("designer") << "the designer";
+    }
+    void readmeStatesTheOpeningSizes()
+    {
+        QFETCH(QString, phrase);
+        QFile readme(QStringLiteral(TRELVANE_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll()).simplified();
+        const QRegularExpressionMatch stated
+            = QRegularExpression(QRegularExpression::escape(phrase) + QStringLiteral(R"( \((\d+) x (\d+)\))"))
+                  .match(text);
+        QVERIFY2(stated.hasMatch(), qPrintable(phrase));
+        QWidget *window = phrase == QLatin1String("the designer")
+            ? static_cast<QWidget *>(watermark::instance())
+            : MainWin2::instance();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window->size(), QSize(stated.captured(1).toInt(), stated.captured(2).toInt()));
+        window->close();
+        flushDeletes();
+    }
+
     void barOnWindowsOfEachKind()
     {
         // Laid out: the content keeps its size under the bar.

@@ -7,6 +7,7 @@
 #include "picinfo/EditTextWin.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -317,6 +318,50 @@ private slots:
         QCOMPARE(w->WaterField->text(), kept);
         w->SaveButton1->click();
         QCOMPARE(WaterVars.W1Text, kept);
+    }
+
+    // A paste that passes the limit is taken up to the last whole character
+    // that fits, wherever it lands; what does not fit at all leaves the field
+    // as it was. The characters already in the field stay.
+    void pasteKeepsCharactersWhole_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const QString accented = QString::fromUtf8("e\u0301");
+        const QString thumbUpDark = QString::fromUtf8("\U0001F44D\U0001F3FB");
+        QTest::newRow("Text 1, an accent across the limit")
+            << 1 << QString() << 0 << QString(3999, 'A') + accented + "BBBB" << QString(3999, 'A');
+        QTest::newRow("Text 2, an accent across the limit")
+            << 2 << QString() << 0 << QString(3999, 'A') + accented + "BBBB" << QString(3999, 'A');
+        QTest::newRow("an emoji's skin tone across the limit")
+            << 1 << QString() << 0 << QString(3998, 'c') + thumbUpDark + "tail" << QString(3998, 'c');
+        QTest::newRow("into the middle, an accent across the limit")
+            << 1 << QString(3990, 'a') + "zz" << 3990 << QString(7, 'b') + accented + "x"
+            << QString(3990, 'a') + QString(7, 'b') + "zz";
+        QTest::newRow("an accent after the last letter of a full field")
+            << 2 << QString(3999, 'a') + "e" << 4000 << QString::fromUtf8("\u0301")
+            << QString(3999, 'a') + "e";
+        QTest::newRow("a letter into the middle of a full field")
+            << 1 << QString(4000, 'a') << 10 << "x" << QString(4000, 'a');
+    }
+    void pasteKeepsCharactersWhole()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, held);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        FormTextField *field = line == 1 ? w->WaterField : w->WaterField2;
+        field->setText(held);
+        field->setCursorPosition(cursor);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keySequence(field, QKeySequence::Paste);
+        QCOMPARE(field->text(), kept);
+        w->SaveButton1->click();
+        QCOMPARE(line == 1 ? WaterVars.W1Text : WaterVars.W2Text, kept);
     }
 
     void customPositions()

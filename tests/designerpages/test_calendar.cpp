@@ -119,6 +119,11 @@ private slots:
                                        << "2026";
         QTest::newRow("two forward") << at(2026, 3, 4) << 2 << at(2026, 5, 4) << "May"
                                      << "2026";
+        // The date fields take the years 1 to 9999.
+        QTest::newRow("January of year 1 back") << at(1, 1, 15) << -1 << at(1, 1, 15) << "January"
+                                                << "1";
+        QTest::newRow("December 9999 forward") << at(9999, 12, 15) << 1 << at(9999, 12, 15) << "December"
+                                               << "9999";
     }
     void monthSteps()
     {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <functional>
 
 using namespace pages;
@@ -33,6 +34,12 @@ class TestDesignerPages : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The dates below are local times of a zone whose clocks jump from
+        // 02:00 to 03:00 on 29 March 2026.
+        qputenv("TZ", "Europe/Berlin");
+    }
     void init()
     {
         scripted = std::make_unique<ui::ScopedScriptedUi>();
@@ -456,6 +463,55 @@ private slots:
         w->fNonvisual_modifiedbutton->click();
         // 31 August, two months on: 30 September, then 30 October.
         QCOMPARE(w->fNonvisual_modified->text(), QString("2026-10-30 09:41:07"));
+        QVERIFY(ui().messages.isEmpty());
+    }
+
+    // Whatever is picked, the calendar writes a date that its field takes: a
+    // time the clocks skip that day moves past the jump, and the months stop
+    // at the first and the last year a field takes.
+    void calendarWritesDatesTheFieldTakes_data()
+    {
+        QTest::addColumn<QDateTime>("clock");
+        QTest::addColumn<int>("steps"); // positive: ">>", negative: "<<"
+        QTest::addColumn<int>("day"); // the day clicked; 0: "close"
+        QTest::addColumn<QString>("written");
+        const QDateTime inTheJump(QDate(2026, 3, 10), QTime(2, 30, 15));
+        QTest::newRow("the day the clocks jump, in the skipped hour")
+            << inTheJump << 0 << 29 << "2026-03-29 03:30:15";
+        QTest::newRow("the day after the jump") << inTheJump << 0 << 30 << "2026-03-30 02:30:15";
+        QTest::newRow("stepped onto the day the clocks jump")
+            << QDateTime(QDate(2026, 5, 29), QTime(2, 30, 15)) << -2 << 0 << "2026-03-29 03:30:15";
+        QTest::newRow("back past January of year 1")
+            << QDateTime(QDate(1, 2, 8), QTime(7, 15, 28)) << -3 << 8 << "0001-01-08 07:15:28";
+        QTest::newRow("on past December 9999")
+            << QDateTime(QDate(9999, 11, 8), QTime(7, 15, 28)) << 3 << 0 << "9999-12-08 07:15:28";
+    }
+    void calendarWritesDatesTheFieldTakes()
+    {
+        QFETCH(QDateTime, clock);
+        QFETCH(int, steps);
+        QFETCH(int, day);
+        QFETCH(QString, written);
+        ui().clock = clock;
+        watermark *w = watermark::instance();
+        whenModal([steps, day](QWidget *modal) {
+            auto *picker = qobject_cast<CalendarPopWin *>(modal);
+            QVERIFY(picker);
+            for (int i = 0; i < std::abs(steps); ++i)
+                QTest::mouseClick(steps > 0 ? picker->NextButton : picker->PreviousButton, Qt::LeftButton);
+            if (day == 0) {
+                QTest::mouseClick(picker->PushButton3, Qt::LeftButton);
+                return;
+            }
+            const QList<QTableWidgetItem *> cells
+                = picker->ListBox1->findItems(QString::number(day), Qt::MatchExactly);
+            QCOMPARE(cells.size(), 1);
+            QTest::mouseClick(picker->ListBox1->viewport(), Qt::LeftButton, {},
+                picker->ListBox1->visualItemRect(cells.first()).center());
+        });
+        w->fNonvisual_createdbutton->click();
+        QCOMPARE(w->fNonvisual_created->text(), written);
+        w->fNonvisual_created_LostFocus();
         QVERIFY(ui().messages.isEmpty());
     }
 };

@@ -12,15 +12,19 @@
 #include "app/core/App.h"
 #include "app/shell/Menu.h"
 #include "app/shell/MenuHandlers.h"
+#include "platform/pluginhost/Binding.h"
+#include "slideshow/MovieServices.h"
 #include "slideshow/RowEditing.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -102,6 +106,41 @@ private:
     QString newRowText;
 };
 
+// The program's movie services, with a call on the window's thread while the
+// movie is assembled (the window is then in the middle of its run).
+struct ServicesWithHook : MovieServices {
+    MovieServices &real = MovieServices::current();
+    std::function<void()> duringRun;
+    struct Assembler : EffectMovieAssembler {
+        std::unique_ptr<EffectMovieAssembler> inner;
+        std::function<void()> *duringRun = nullptr;
+        void setTimeScale(int u) override { inner->setTimeScale(u); }
+        void setStillDuration(int u) override { inner->setStillDuration(u); }
+        void setEffectDuration(int u) override { inner->setEffectDuration(u); }
+        void setMinimumDuration(int u) override { inner->setMinimumDuration(u); }
+        void setTarget(const QString &p) override { inner->setTarget(p); }
+        void addMediaFile(const QString &p) override { inner->addMediaFile(p); }
+        void run(const std::function<void(int, int)> &next) override
+        {
+            QMetaObject::invokeMethod(qApp, *duringRun, Qt::BlockingQueuedConnection);
+            inner->run(next);
+        }
+        int lastError() const override { return inner->lastError(); }
+    };
+    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
+    {
+        auto a = std::make_unique<Assembler>();
+        a->inner = real.newAssembler(code);
+        a->duringRun = &duringRun;
+        return a;
+    }
+    Flatten flatten(const QString &movie, const QString &flat,
+        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
+    {
+        return real.flatten(movie, flat, progress, cancelled);
+    }
+};
+
 } // namespace
 
 class TestListInput : public QObject {
@@ -115,6 +154,10 @@ private slots:
     void gestures();
     void busyWindow_data();
     void busyWindow();
+    void selectionMoves_data();
+    void selectionMoves();
+    void runTakesNoListInput_data();
+    void runTakesNoListInput();
 
 private:
     QTemporaryDir photoDir;
@@ -126,17 +169,32 @@ private:
     // The window on the Image tab, shown and active, with n photo rows whose
     // descriptions name them.
     void openWithRows(int n);
-    QPoint rowCentre(int row) const
+    void forgetEarlierClicks();
+    // The same on the Audio tab, with n sound rows; each row's duration and
+    // start name it.
+    void openWithSounds(int n);
+    QPoint rowCentre(int row) const { return rowCentre(w->ImageBox, row); }
+    static QPoint rowCentre(const ListBox *list, int row)
     {
-        return w->ImageBox->visualItemRect(w->ImageBox->item(row, 0)).center();
+        return list->visualItemRect(list->item(row, 0)).center();
     }
-    QStringList column(int c) const
+    QStringList column(int c) const { return column(w->ImageBox, c); }
+    static QStringList column(const ListBox *list, int c)
     {
         QStringList out;
-        for (int r = 0; r < w->ImageBox->ListCount(); ++r)
-            out << w->ImageBox->Cell(r, c);
+        for (int r = 0; r < list->ListCount(); ++r)
+            out << list->Cell(r, c);
         return out;
     }
+    // A click on a row of a list, queued as the window system queues it.
+    static void click(ListBox *list, int row)
+    {
+        queuedinput::press(list->viewport(), rowCentre(list, row));
+        queuedinput::release(list->viewport(), rowCentre(list, row));
+        QVERIFY(queuedinput::deliverAll());
+    }
+    // Queues and delivers input on a list that has the focus (see selectionMoves_data).
+    void act(ListBox *list, const QString &input);
     // Rows a list page holds, as Page Up and Page Down count them.
     int pageRows() const
     {
@@ -168,6 +226,9 @@ void TestListInput::initTestCase()
             "-IPTC:By-line=A. Photographer" }
             + paths);
     QVERIFY2(tagged.ok(), tagged.err.constData());
+    // The movie assembler, as start-up binds it.
+    const pluginhost::BindResult bound = pluginhost::LoadAndBind(QStringLiteral(TRELVANE_BIN_DIR));
+    QVERIFY2(bound.ok, qPrintable(bound.message()));
 }
 
 void TestListInput::init()
@@ -181,12 +242,24 @@ void TestListInput::cleanup()
     w = nullptr;
 }
 
+void TestListInput::forgetEarlierClicks()
+{
+    // The window system takes a press on the spot pressed a moment ago (by the
+    // test before, or the step before) for the second click of a double click;
+    // a press on the status line first makes the next one a click of its own.
+    const QPoint line = w->MsgText->rect().center();
+    queuedinput::press(w->MsgText, line);
+    queuedinput::release(w->MsgText, line);
+    QVERIFY(queuedinput::deliverAll());
+}
+
 void TestListInput::openWithRows(int n)
 {
     w = fx->open();
     w->TabPanel1->setValue(2);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
+    forgetEarlierClicks();
     const QDir rows(QDir(fx->tempFolder()).filePath("rows"));
     QDir().mkpath(rows.path());
     for (int i = 0; i < n; ++i) {
@@ -198,6 +271,26 @@ void TestListInput::openWithRows(int n)
         w->ImageBox->SetCell(i, 2, QStringLiteral("second %1").arg(i));
     }
     QCOMPARE(w->ImageBox->ListCount(), n);
+    fx->clearLog();
+}
+
+void TestListInput::openWithSounds(int n)
+{
+    w = fx->open();
+    w->TabPanel1->setValue(1);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    forgetEarlierClicks();
+    const QDir rows(QDir(fx->tempFolder()).filePath("sounds"));
+    QDir().mkpath(rows.path());
+    for (int i = 0; i < n; ++i) {
+        const QString path = rows.filePath(QStringLiteral("sound%1.wav").arg(i, 2, 10, QLatin1Char('0')));
+        QVERIFY(fixtures::writeWav(path, 0.05));
+        w->AddFileAudio(FolderItem(path));
+        w->AudioBox->SetCell(i, 1, QString::number(10 + i));
+        w->AudioBox->SetCell(i, 2, QString::number(20 + i));
+    }
+    QCOMPARE(w->AudioBox->ListCount(), n);
     fx->clearLog();
 }
 
@@ -437,6 +530,267 @@ void TestListInput::busyWindow()
     QVERIFY(!window);
     QCOMPARE(closing.rows, files);
     QVERIFY2(closing.badRows.isEmpty(), qPrintable(closing.badRows.join(' ')));
+}
+
+void TestListInput::act(ListBox *list, const QString &input)
+{
+    QWidget *viewport = list->viewport();
+    const QPoint below(
+        viewport->width() / 2, list->visualItemRect(list->item(list->ListCount() - 1, 0)).bottom() + 8);
+    QVERIFY2(viewport->rect().contains(below), "no room below the last row");
+    auto at = [&](const QString &row) { return row.toInt() < 0 ? below : rowCentre(list, row.toInt()); };
+    for (const QString &step : input.split(QStringLiteral(", "))) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words[0] == "type") {
+            queuedinput::type(list, words[1]);
+        } else if (words[0] == "compose") {
+            // Letters an input method hands over.
+            QInputMethodEvent composed;
+            composed.setCommitString(words[1]);
+            QApplication::sendEvent(list, &composed);
+        } else if (words[0] == "ctrl-click") {
+            forgetEarlierClicks();
+            queuedinput::press(viewport, at(words[1]), Qt::ControlModifier);
+            queuedinput::release(viewport, at(words[1]), Qt::ControlModifier);
+        } else if (words[0] == "drag") {
+            forgetEarlierClicks();
+            const QStringList rows = words[1].split(QLatin1Char('>'));
+            queuedinput::press(viewport, at(rows[0]));
+            queuedinput::drag(viewport, at(rows[0]), at(rows[1]));
+            queuedinput::release(viewport, at(rows[1]));
+        } else {
+            // A key, "x<n>" times; Shift+Tab comes as the window system sends it.
+            const QKeyCombination k = words[0] == "Backtab"
+                ? QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab)
+                : QKeySequence::fromString(words[0])[0];
+            QVERIFY2(k.key() != Qt::Key_unknown, qPrintable(step));
+            const int times = words.size() > 1 ? words[1].mid(1).toInt() : 1;
+            for (int i = 0; i < times; ++i)
+                queuedinput::key(list, k.key(), k.keyboardModifiers());
+        }
+        QVERIFY(queuedinput::deliverAll());
+    }
+}
+
+void TestListInput::selectionMoves_data()
+{
+    QTest::addColumn<QString>("list"); // "pictures", "audio" or "watermarks"
+    // Steps on the list, which has the focus: a key ("Home", "Ctrl+A"; "Tab x12"
+    // presses it 12 times), "type <letters>", "compose <letters>" (from an input
+    // method), "ctrl-click <row>", or "drag <row>><row>" with the button held
+    // (row -1: the empty space below the rows).
+    QTest::addColumn<QString>("input");
+    // An unsaved edit on the page before the input; the prompt is answered "Save".
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<int>("selected"); // the list starts with row 1 clicked
+
+    const QList<std::tuple<const char *, bool, int>> pictures {
+        // Tab and Shift+Tab move on to the next control, as in a form.
+        { "Tab x12", false, 1 }, { "Tab x3", true, 1 }, { "Backtab", true, 1 }, { "Backtab x3", false, 1 },
+        // Keys that move the selection are clicks on the row they reach.
+        { "Home", true, 0 }, { "End", false, 5 }, { "PgUp", true, 0 }, { "PgDown", false, 5 },
+        // Keys that would select otherwise move nothing.
+        { "type p", false, 1 }, { "compose p", false, 1 }, { "Ctrl+A", false, 1 }, { "Ctrl+Space", false, 1 },
+        { "Space", false, 1 },
+        // A click with Ctrl on the selected row is a click on it, not a deselection.
+        { "ctrl-click 1", false, 1 }, { "ctrl-click 1", true, 1 },
+        // A press below the rows drags no selection over them.
+        { "drag -1>3", false, 1 }
+    };
+    for (const auto &[input, pending, selected] : pictures)
+        QTest::addRow("pictures: %s%s", pending ? "edit, " : "", input)
+            << "pictures" << input << pending << selected;
+    const QList<std::tuple<const char *, bool, int>> sounds { { "Tab x3", false, 1 }, { "Backtab", true, 1 },
+        { "End", true, 5 }, { "type s", false, 1 }, { "compose s", false, 1 }, { "Ctrl+A", false, 1 },
+        { "ctrl-click 1", false, 1 }, { "drag -1>4", false, 1 } };
+    for (const auto &[input, pending, selected] : sounds)
+        QTest::addRow("audio: %s%s", pending ? "edit, " : "", input)
+            << "audio" << input << pending << selected;
+    // Three setups; a move applies the setup it reaches to the picture page.
+    const QList<std::tuple<const char *, int>> marks { { "Backtab", 1 }, { "Tab x2", 1 }, { "Down", 2 },
+        { "End", 2 }, { "Home", 0 }, { "type s", 1 }, { "ctrl-click 1", 1 }, { "drag 1>2", 1 },
+        { "drag -1>0", 1 } };
+    for (const auto &[input, selected] : marks)
+        QTest::addRow("watermarks: %s", input) << "watermarks" << input << false << selected;
+}
+
+// Whatever moves a list's selection acts as a click on the row it reaches
+// (with the prompt about an edit pending on the page), or moves nothing: the
+// page names and shows the selected row, and Save writes into that row.
+void TestListInput::selectionMoves()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, input);
+    QFETCH(bool, pending);
+    QFETCH(int, selected);
+
+    const bool audio = list == "audio", marks = list == "watermarks";
+    fixtures::saveSetup("one", "One");
+    fixtures::saveSetup("second", "Two");
+    fixtures::saveSetup("third", "Three");
+    if (audio)
+        openWithSounds(6);
+    else
+        openWithRows(6);
+    if (QTest::currentTestFailed())
+        return;
+    ListBox *rows = audio ? w->AudioBox : w->ImageBox; // the list whose row the page holds
+    ListBox *moved = marks ? w->WatermarkBox : rows;
+    click(rows, 1);
+    if (marks)
+        click(w->WatermarkBox, 1);
+    QLineEdit *field = audio ? w->fAudioDuration : w->fImageDesc1;
+    const QString edit = audio ? QStringLiteral("9") : QStringLiteral("pending");
+    if (pending) {
+        field->selectAll();
+        QTest::keyClicks(field, edit);
+        ui().promptAnswers.enqueue(ui::PromptAnswer::Action);
+    }
+    moved->setFocus();
+    QVERIFY(moved->hasFocus());
+    act(moved, input);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(moved->ListIndex(), selected);
+    const bool clicked = !marks && (selected != 1 || input.startsWith("ctrl-click"));
+    QCOMPARE(ui().prompts.size(), pending && clicked ? 1 : 0);
+    if (pending && clicked)
+        QCOMPARE(rows->Cell(1, 1), edit); // saved into the row it was made on
+    const bool stillPending = pending && !clicked;
+    // The page names and shows the selected row ...
+    const int row = rows->ListIndex();
+    QCOMPARE(row, marks ? 1 : selected);
+    QString setup;
+    if (audio) {
+        QCOMPARE(w->fAudioFileName->text(), rows->Cell(row, 0));
+        QCOMPARE(w->fAudioDuration->text(), stillPending ? edit : rows->Cell(row, 1));
+        QCOMPARE(w->fAudioStart->text(), rows->Cell(row, 2));
+        QCOMPARE(w->PreviewAudioISDirty, stillPending);
+    } else {
+        const Photo &photo = photos[row % photos.size()];
+        QCOMPARE(w->fImageFileName->text(), rows->Cell(row, 0));
+        QCOMPARE(w->fImageHeightWidth->text(),
+            QStringLiteral("%1 pixels by %2 pixels").arg(photo.size.width()).arg(photo.size.height()));
+        QCOMPARE(w->fImageDesc1->text(), stillPending ? edit : rows->Cell(row, 1));
+        QCOMPARE(w->fImageDesc2->text(), rows->Cell(row, 2));
+        // ... with the setup the watermark list shows selected ...
+        setup = rowediting::ExactText(w->fImageWMsettings);
+        const int mark = w->WatermarkBox->ListIndex();
+        QVERIFY(mark >= 0);
+        QCOMPARE(setup, w->WatermarkBox->CellTag(mark, 0).toString());
+        if (!marks)
+            QCOMPARE(setup, rows->Cell(row, 3));
+        QCOMPARE(w->PreviewIMGISDirty, stillPending || marks);
+    }
+    // ... and Save writes what is typed into that row and no other.
+    const QString typed = audio ? QStringLiteral("7") : QStringLiteral("typed");
+    QStringList typedColumn = column(rows, 1), setups = column(rows, 3);
+    typedColumn[row] = typed;
+    if (!audio)
+        setups[row] = setup;
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QTest::mouseClick(audio ? w->PreviewAudioSaveButton : w->PreviewIMGSaveButton, Qt::LeftButton);
+    QCOMPARE(column(rows, 1), typedColumn);
+    QCOMPARE(column(rows, 3), setups);
+    QCOMPARE(rows->ListIndex(), row);
+    QVERIFY(!w->isWindowModified());
+    QVERIFY2(ui().messages.isEmpty(), qPrintable(ui().messages.join('|')));
+}
+
+void TestListInput::runTakesNoListInput_data()
+{
+    // What comes while the movie is assembled: "click <list> <row>" or a key on
+    // the window.
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("pending"); // an unsaved edit on the picture page
+    for (const bool pending : { true, false }) {
+        const char *edit = pending ? ", edit pending" : "";
+        QTest::addRow("click on a picture row%s", edit) << "click pictures 3" << pending;
+        QTest::addRow("click on a watermark row%s", edit) << "click watermarks 1" << pending;
+        QTest::addRow("Down%s", edit) << "key Down" << pending;
+    }
+}
+
+// While a movie is made the lists take no click and no key: no prompt, no
+// other row or setup on the page, and an edit pending before the run is still
+// there after it. File New, Save and Load, which do nothing then, show disabled.
+void TestListInput::runTakesNoListInput()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, pending);
+
+    App().MenuBar = Menu::instance();
+    shell::ApplicationAddMenuHandlers();
+    const auto menus = qScopeGuard([] {
+        App().MenuBar = nullptr;
+        Menu::release();
+    });
+    fixtures::saveSetup("one", "One");
+    fixtures::saveSetup("second", "Two");
+    w = fx->open();
+    Menu::instance()->installOn(w);
+    shell::Event_EnableMenuItems();
+    openWithRows(4);
+    if (QTest::currentTestFailed())
+        return;
+    w->SizeRadio[2]->click(); // 320 x 240
+    w->ShowDurationText->setText("1");
+    w->FadeDurtationText->setText("0.5");
+    click(w->ImageBox, 1);
+    if (pending) {
+        w->fImageDesc1->selectAll();
+        QTest::keyClicks(w->fImageDesc1, "pending");
+    }
+    w->ImageBox->setFocus();
+    const int mark = w->WatermarkBox->ListIndex();
+    const QString setup = rowediting::ExactText(w->fImageWMsettings);
+
+    ServicesWithHook services;
+    QStringList fileItemsEnabled;
+    services.duringRun = [&] {
+        const QStringList words = input.split(QLatin1Char(' '));
+        if (words[0] == "click") {
+            ListBox *list = words[1] == "pictures" ? w->ImageBox : w->WatermarkBox;
+            queuedinput::press(list->viewport(), rowCentre(list, words[2].toInt()));
+            queuedinput::release(list->viewport(), rowCentre(list, words[2].toInt()));
+        } else {
+            queuedinput::key(w, QKeySequence::fromString(words[1])[0].key());
+        }
+        QVERIFY(queuedinput::deliverAll());
+        QMenu *file = Menu::instance()->Menus().first();
+        file->popup(w->mapToGlobal(QPoint(10, 10)));
+        for (QAction *item : { FileNew(), FileSave(), FileLoad() })
+            if (item->isEnabled())
+                fileItemsEnabled << item->objectName();
+        file->hide();
+    };
+    MovieServices::install(&services);
+    const auto real = qScopeGuard([] { MovieServices::install(nullptr); });
+    ui().promptAnswers.enqueue(ui::PromptAnswer::Action);
+    const QString movie = QDir(fx->tempFolder()).filePath("during.mov");
+    ui().saveFileAnswers.enqueue(movie);
+    w->CreateButton_Action();
+    QVERIFY(QFileInfo(movie).size() > 0);
+    QVERIFY(!w->movieRunning());
+
+    QCOMPARE(ui().prompts.size(), 0);
+    QCOMPARE(w->ImageBox->ListIndex(), 1);
+    QCOMPARE(w->WatermarkBox->ListIndex(), mark);
+    QCOMPARE(w->fImageFileName->text(), w->ImageBox->Cell(1, 0));
+    QCOMPARE(w->fImageDesc1->text(), pending ? QStringLiteral("pending") : w->ImageBox->Cell(1, 1));
+    QCOMPARE(rowediting::ExactText(w->fImageWMsettings), setup);
+    QCOMPARE(w->PreviewIMGISDirty, pending);
+    QCOMPARE(column(1), QStringList({ "first 0", "first 1", "first 2", "first 3" }));
+    QVERIFY2(ui().messages.isEmpty(), qPrintable(ui().messages.join('|')));
+    QCOMPARE(fileItemsEnabled, QStringList());
+    // After the run the File items work again.
+    QMenu *file = Menu::instance()->Menus().first();
+    file->popup(w->mapToGlobal(QPoint(10, 10)));
+    QVERIFY(FileNew()->isEnabled() && FileSave()->isEnabled() && FileLoad()->isEnabled());
+    file->hide();
 }
 
 QTEST_MAIN(TestListInput)

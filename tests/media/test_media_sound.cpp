@@ -1,9 +1,11 @@
 // Sound: audio files opened as movies (durations as FFmpeg reports them, sample tables
-// that point at the packets' bytes), sound placed in seconds under a movie, and the
-// written sound track read back and decoded through its sample table.
+// that point at the packets' bytes), sound placed in seconds under a movie, the written
+// sound track read back and decoded through its sample table, and sound files cut short
+// laid under a movie that is then flattened.
 
 #include "MediaTestUtil.h"
 
+#include "platform/media/Flatten.h"
 #include "platform/media/MovieEditing.h"
 #include "platform/media/MovieFile.h"
 #include "platform/media/MovieImport.h"
@@ -12,13 +14,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <vector>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 }
 
 using namespace media;
@@ -88,6 +95,92 @@ double seconds(const QJsonObject &report)
     return report[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
 }
 
+// What FFmpeg makes of a file's first sound stream, decoding past any error as its
+// own tools do: the sound mixed to one channel at 48 kHz.
+struct HeardSound {
+    std::vector<float> samples;
+    QString codec;
+    int soundStreams = 0;
+    double fileSeconds = 0; // the format's duration
+};
+
+HeardSound hear(const QString &path)
+{
+    HeardSound heard;
+    AVFormatContext *ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return heard;
+    avformat_find_stream_info(ctx, nullptr);
+    heard.fileSeconds = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        heard.soundStreams += ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    const AVCodec *codec = nullptr;
+    const int stream = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
+    AVCodecContext *dec = stream >= 0 && codec ? avcodec_alloc_context3(codec) : nullptr;
+    SwrContext *swr = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    if (dec && avcodec_parameters_to_context(dec, ctx->streams[stream]->codecpar) >= 0
+        && avcodec_open2(dec, codec, nullptr) == 0
+        && swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, 48000, &dec->ch_layout, dec->sample_fmt,
+               dec->sample_rate, 0, nullptr)
+            >= 0
+        && swr_init(swr) >= 0) {
+        heard.codec = QString::fromLatin1(codec->name);
+        AVPacket *pkt = av_packet_alloc();
+        AVFrame *frame = av_frame_alloc();
+        auto take = [&](const AVFrame *f) {
+            const int room = swr_get_out_samples(swr, f ? f->nb_samples : 0);
+            if (room <= 0)
+                return;
+            const size_t at = heard.samples.size();
+            heard.samples.resize(at + size_t(room));
+            uint8_t *out = reinterpret_cast<uint8_t *>(heard.samples.data() + at);
+            const int got = swr_convert(swr, &out, room,
+                f ? const_cast<const uint8_t **>(f->extended_data) : nullptr, f ? f->nb_samples : 0);
+            heard.samples.resize(at + size_t(std::max(got, 0)));
+        };
+        bool more = true;
+        while (more) {
+            more = av_read_frame(ctx, pkt) >= 0;
+            if (more && pkt->stream_index != stream) {
+                av_packet_unref(pkt);
+                continue;
+            }
+            avcodec_send_packet(dec, more ? pkt : nullptr);
+            av_packet_unref(pkt);
+            // A packet the decoder fails on is dropped; the next one goes on.
+            int r;
+            while ((r = avcodec_receive_frame(dec, frame)) == 0)
+                take(frame);
+        }
+        take(nullptr);
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+    }
+    swr_free(&swr);
+    avcodec_free_context(&dec);
+    avformat_close_input(&ctx);
+    return heard;
+}
+
+// Seconds up to the last sample before `before` that is louder than a quiet hiss.
+double soundEnd(const std::vector<float> &samples, double before)
+{
+    for (size_t i = std::min(samples.size(), size_t(before * 48000)); i-- > 0;)
+        if (std::abs(samples[i]) > 0.03f)
+            return double(i + 1) / 48000;
+    return 0;
+}
+
+double rms(const std::vector<float> &samples, double from, double to)
+{
+    double sum = 0;
+    const size_t a = size_t(from * 48000), b = std::min(samples.size(), size_t(to * 48000));
+    for (size_t i = a; i < b; ++i)
+        sum += double(samples[i]) * samples[i];
+    return b > a ? std::sqrt(sum / double(b - a)) : 0;
+}
+
 } // namespace
 
 class SoundTest : public QObject {
@@ -101,6 +194,8 @@ private slots:
     void badSoundArguments();
     void writtenSoundTrack();
     void highSampleRate();
+    void cutSound_data();
+    void cutSound();
 
 private:
     QString makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate);
@@ -108,6 +203,7 @@ private:
 
     QTemporaryDir dir;
     QString wav, mp3, notAudio;
+    QMap<QString, QString> tones; // two seconds of tone by format, for cutting
 };
 
 QString SoundTest::makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate)
@@ -153,6 +249,17 @@ void SoundTest::initTestCase()
                                                  QStringLiteral("128k")}, 5.0, 48000);
     QVERIFY(!wav.isEmpty());
     QVERIFY(!mp3.isEmpty());
+    const QMap<QString, QStringList> encodings { { QStringLiteral("wav24"),
+                                                     { "-f", "wav", "-c:a", "pcm_s24le" } },
+        { QStringLiteral("wav16"), { "-f", "wav", "-c:a", "pcm_s16le" } },
+        { QStringLiteral("mp3"), { "-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k" } },
+        { QStringLiteral("m4a"), { "-f", "ipod", "-c:a", "aac", "-b:a", "128k", "-movflags", "+faststart" } },
+        { QStringLiteral("m4a-index-last"), { "-f", "ipod", "-c:a", "aac", "-b:a", "128k" } },
+        { QStringLiteral("adts"), { "-f", "adts", "-c:a", "aac", "-b:a", "128k" } } };
+    for (auto e = encodings.begin(); e != encodings.end(); ++e) {
+        tones[e.key()] = makeAudio(QStringLiteral("tone2-") + e.key(), e.value(), 2.0, 44100);
+        QVERIFY(!tones[e.key()].isEmpty());
+    }
     notAudio = dir.filePath(QStringLiteral("notes"));
     QFile f(notAudio);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -352,6 +459,84 @@ void SoundTest::highSampleRate()
     QCOMPARE(streams.size(), 2);
     QCOMPARE(streams[1][QStringLiteral("sample_rate")].toString(), QStringLiteral("96000"));
     QCOMPARE(streams[1][QStringLiteral("codec_name")].toString(), QStringLiteral("pcm_s24le"));
+}
+
+// A sound file cut short (an interrupted copy), before it is added or once it is
+// placed: the movie is made, the file's stretch plays as far as the file decodes and
+// is silent after, and the next stretch still plays at its time.
+void SoundTest::cutSound_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("cut"); // bytes left
+    QTest::addColumn<bool>("afterAdding"); // cut once placed, before the flatten
+    QTest::addColumn<double>("start"); // seconds into the file
+
+    for (const qint64 cut : { 1000, 6001, 15000, 30001, 400000 })
+        QTest::addRow("WAV 24 bit cut at %lld", cut) << "wav24" << cut << false << 0.0;
+    QTest::newRow("WAV 16 bit cut mid-sample") << "wav16" << qint64(100001) << false << 0.0;
+    QTest::newRow("MP3 cut mid-frame") << "mp3" << qint64(15001) << false << 0.0;
+    QTest::newRow("M4A cut mid-packet") << "m4a" << qint64(15001) << false << 0.0;
+    QTest::newRow("AAC cut mid-packet") << "adts" << qint64(15001) << false << 0.0;
+    QTest::newRow("WAV 24 bit cut once placed") << "wav24" << qint64(300001) << true << 0.0;
+    QTest::newRow("MP3 cut once placed") << "mp3" << qint64(15001) << true << 0.0;
+    QTest::newRow("M4A cut once placed") << "m4a" << qint64(15001) << true << 0.0;
+    QTest::newRow("M4A with its index last, cut once placed")
+        << "m4a-index-last" << qint64(15001) << true << 0.0;
+    QTest::newRow("WAV cut once placed, before the stretch's start")
+        << "wav24" << qint64(300001) << true << 1.5;
+    QTest::newRow("MP3 cut once placed, before the stretch's start") << "mp3" << qint64(15001) << true << 1.5;
+}
+
+void SoundTest::cutSound()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, cut);
+    QFETCH(bool, afterAdding);
+    QFETCH(double, start);
+
+    const QString file = dir.filePath(QStringLiteral("cut-") + QTest::currentDataTag());
+    QFile::remove(file);
+    QVERIFY(QFile::copy(tones[format], file));
+    QVERIFY(cut < QFileInfo(file).size());
+    if (!afterAdding)
+        QVERIFY(QFile::resize(file, cut));
+
+    // Three seconds of movie: the file's sound from 0, then a whole tone at 2.1 s.
+    const QString moviePath = movieOfStill(QStringLiteral("cut-movie"), 1800);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    auto sourceTrack = source->SoundTrack(1);
+    QVERIFY(sourceTrack);
+    QVERIFY(kit::HasDecodableSoundKit(*sourceTrack));
+    const double length = std::min(sourceTrack->Duration() - start, 2.0);
+    QVERIFY(length > 0);
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, start, length, 0), noErr);
+    auto whole = kit::OpenEditableMovie(tones[QStringLiteral("wav16")]);
+    QCOMPARE(sound->InsertSoundTrackSegment(*whole->SoundTrack(1), 0, 0.8, 2.1), noErr);
+    QVERIFY(movie->CommitChanges());
+    if (afterAdding)
+        QVERIFY(QFile::resize(file, cut));
+
+    const QString out = dir.filePath(QStringLiteral("cut-movie.mov"));
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    QCOMPARE(kit::SaveKit(made.get(), out, true, false), 0);
+    const HeardSound movieSound = hear(out);
+    QVERIFY2(qAbs(movieSound.fileSeconds - 3.0) < 0.05, qPrintable(QString::number(movieSound.fileSeconds)));
+    QCOMPARE(movieSound.soundStreams, 1);
+    QCOMPARE(movieSound.codec, QStringLiteral("aac"));
+
+    // Sound up to where the cut file decodes (less the start), in the movie as in the file.
+    const double decodes = std::max(0.0, double(hear(file).samples.size()) / 48000 - start);
+    const double end = soundEnd(movieSound.samples, 2.05);
+    QVERIFY2(qAbs(end - decodes) < 0.05,
+        qPrintable(QStringLiteral("sound ends at %1 s, the file decodes %2 s").arg(end).arg(decodes)));
+    if (decodes > 0.3)
+        QVERIFY(rms(movieSound.samples, 0.05, decodes - 0.05) > 0.05);
+    QVERIFY(rms(movieSound.samples, 2.2, 2.8) > 0.05);
 }
 
 QTEST_GUILESS_MAIN(SoundTest)

@@ -36,6 +36,7 @@ private slots:
     void backgroundColour();
     void tabsAndSidePane();
     void log();
+    void logKeepsNoUndoHistory();
     void hints();
     void resizeFollowsAnchors();
     void drops();
@@ -227,6 +228,18 @@ void TestMainWin::log()
     // Return presses Create; with no pictures that is one log line.
     QTest::keyClick(w, Qt::Key_Return);
     QCOMPARE(w->QueField->toPlainText().split('\n').last(), QStringLiteral("12/3  17:4:9  No images loaded"));
+}
+
+// The log only grows: the lines it is given leave no undo steps behind, and
+// undo takes none of them away.
+void TestMainWin::logKeepsNoUndoHistory()
+{
+    for (int i = 0; i < 100; ++i)
+        w->AddToQue(QStringLiteral("Picture %1 added").arg(i));
+    QCOMPARE(w->QueField->document()->availableUndoSteps(), 0);
+    const QString lines = w->QueField->toPlainText();
+    w->QueField->undo();
+    QCOMPARE(w->QueField->toPlainText(), lines);
 }
 
 void TestMainWin::hints()

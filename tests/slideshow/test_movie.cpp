@@ -168,6 +168,8 @@ private slots:
     void jpegEnds();
     void frameDesign();
     void soundTrack();
+    void cutSoundFile_data();
+    void cutSoundFile();
     void rowsThatAreNoFilesAreLeftOut();
     void emptyList();
     void cancelledSave();
@@ -264,6 +266,10 @@ void TestMovie::initTestCase()
         run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone20.wav"), "synth", "20", "sine", "440" })
             .ok());
     QVERIFY(run("sox", { "-n", "-r", "44100", "-c", "2", fixture("tone2.wav"), "synth", "2", "sine", "660" })
+                .ok());
+    QVERIFY(run("sox",
+        { "-n", "-r", "44100", "-c", "2", "-b", "24", fixture("tone2-24bit.wav"), "synth", "2", "sine",
+            "440" })
                 .ok());
     // Sound that opens as a movie but that no decoder takes: an AAC movie whose
     // decoder configuration is zeroed, and WAV files whose header says 2 Hz or 1 MHz.
@@ -663,6 +669,51 @@ void TestMovie::soundTrack()
     QCOMPARE(streams.size(), 1);
     QCOMPARE(streams[0].toObject()["codec_name"].toString(), QStringLiteral("aac"));
     QVERIFY(std::abs(streams[0].toObject()["duration"].toString().toDouble() - 6.0) < 0.1);
+    QVERIFY(leftovers().isEmpty());
+}
+
+// A sound file cut short inside a sample (an interrupted copy), before the run,
+// while the frames are made, or once its row is laid under the movie: the movie is
+// made, with the sound as far as the file holds it.
+void TestMovie::cutSoundFile_data()
+{
+    QTest::addColumn<QString>("cutAt"); // the log line at which the file is cut; empty: before the run
+    QTest::newRow("before the run") << QString();
+    QTest::newRow("while the frames are made") << "Start to add images";
+    QTest::newRow("once laid under the movie") << "Started flatten";
+}
+
+void TestMovie::cutSoundFile()
+{
+    QFETCH(QString, cutAt);
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
+    w->ShowDurationText->setText("2.0");
+    addPicture(fixture("small.png"));
+    const QString sound = out->filePath("cut.wav");
+    QVERIFY(QFile::copy(fixture("tone2-24bit.wav"), sound));
+    const qint64 cut = 30001; // 0.11 s of sound and a part of the next sample
+    bool isCut = false;
+    auto cutNow = [&] { isCut = QFile::resize(sound, cut); };
+    if (cutAt.isEmpty())
+        cutNow();
+    else
+        connect(w->QueField, &QPlainTextEdit::textChanged, w, [&] {
+            if (!isCut && logMessages(w).endsWith(cutAt))
+                cutNow();
+        });
+    addAudio(sound);
+    const QString dest = out->filePath("cut.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    w->CreateButton_Action();
+    QVERIFY(isCut);
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QCOMPARE(logMessages(w),
+        QStringList({ "Started", "Start to add images", "End images", "Start to add audio", "End video",
+            "Started flatten", "Finished flatten ", "started Cleanup", "Finished Cleanup", "finished" }));
+    const QMap<QString, QString> probe = testtools::probeStreams(dest);
+    QCOMPARE(probe.value("audio.codec"), QStringLiteral("aac"));
+    QVERIFY2(std::abs(probe.value("duration").toDouble() - 2.0) < 0.05, qPrintable(probe.value("duration")));
     QVERIFY(leftovers().isEmpty());
 }
 
@@ -1218,15 +1269,14 @@ void TestMovie::disturbedTemporaryFolder()
     const QString aside = folder + "-aside";
     QStringList userBefore;
     bool disturbed = false;
+    int framesRemoved = -1; // whole frames that went with a deleted folder
     auto disturb = [&] {
         disturbed = true;
         if (what == "deleted") {
             // Frames still being written can land in the folder while it is
-            // removed: remove it again until it is gone.
-            bool removed = false;
-            for (int attempt = 0; attempt < 100 && !removed; ++attempt)
-                removed = QDir(folder).removeRecursively();
-            QVERIFY(removed);
+            // removed: removed again until it is gone.
+            framesRemoved = testtools::RemoveLikeACleaner(folder, QStringLiteral("tvframe"));
+            QVERIFY(framesRemoved >= 0);
             return;
         }
         const QStringList frames = QDir(folder).entryList(QDir::Files);
@@ -1277,9 +1327,13 @@ void TestMovie::disturbedTemporaryFolder()
         QVERIFY(!movieShows(dest, 255, 0, 255));
     } else if (when == "frames") {
         // The frames made before the folder went are gone: the movie lacks
-        // them, and the log counts every picture it lacks, one line each.
+        // them, and the log counts every picture it lacks, one line each. The
+        // frames still on their way went into the new folder, without a message.
         QVERIFY2(QFileInfo::exists(dest), qPrintable(said));
         QVERIFY2(reported >= 3, qPrintable(said));
+        QCOMPARE(reported, framesRemoved);
+        QVERIFY2(messages.isEmpty(), qPrintable(said));
+        QVERIFY2(log.filter("Frame could not be written: ").isEmpty(), qPrintable(said));
         QCOMPARE(picturesIn(dest, show, fade), rows - reported);
         QCOMPARE(int(log.filter(QRegularExpression("^Frame .*: "
                                     + QRegularExpression::escape(fixture("green320.jpg")) + "$"))

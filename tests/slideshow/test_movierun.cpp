@@ -7,6 +7,7 @@
 #include "slideshow/FrameMaker.h"
 #include "slideshow/FrameStep.h"
 #include "slideshow/MovieRun.h"
+#include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
@@ -116,6 +117,7 @@ struct FakeHost : MovieRunHost {
     QSet<int> badSizeRows; // rows whose frame is asked for at a size the encoder refuses
     QSizeF size { 80, 60 }; // the movie size of the other rows
     int settingsAsked = 0;
+    std::function<void(int row)> onSettingsAsked; // before the row's frame is handed out
     std::function<void()> onHandTime;
     void log(const QString &m) override
     {
@@ -157,6 +159,8 @@ struct FakeHost : MovieRunHost {
         const int index = settingsAsked++;
         if (index == throwAtRow)
             throw std::runtime_error("failure in a row");
+        if (onSettingsAsked)
+            onSettingsAsked(index);
         return { badSizeRows.contains(index) ? 0.0 : size.width(), size.height(), QColor(0, 0, 255) };
     }
     bool soundWritten = true;
@@ -243,6 +247,8 @@ private slots:
     void lostFramesEndTheRunsLog();
     void observableOrder_data();
     void observableOrder();
+    void removedFolderLosesOnlyItsFrames_data();
+    void removedFolderLosesOnlyItsFrames();
     void failureInARowStillCleansUp();
     void rowsInFlightFollowTheMovieSize_data();
     void rowsInFlightFollowTheMovieSize();
@@ -838,6 +844,75 @@ void TestMovieRun::observableOrder()
             QCOMPARE(services.rec.files.size(), good);
         QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
     }
+}
+
+void TestMovieRun::removedFolderLosesOnlyItsFrames_data()
+{
+    // A cleaner removes the run's temporary folder just before the frame of a
+    // row is handed out. Rows handed out earlier but not yet written have a
+    // name in the removed folder; the first case removes it before any frame
+    // is written, the others once frames have come out.
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("removedAtRow");
+    QTest::newRow("before a frame is written") << 2 << 12 << 3;
+    QTest::newRow("after frames came out") << 2 << 16 << 9;
+    QTest::newRow("one worker") << 1 << 10 << 5;
+    const int perCore = 2 * QThread::idealThreadCount();
+    QTest::newRow("a worker per core") << 0 << perCore + 12 << perCore + 4;
+}
+
+void TestMovieRun::removedFolderLosesOnlyItsFrames()
+{
+    // The frames that went with the folder are lost, logged and counted; every
+    // other row's frame, the ones on their way included, is written into the
+    // folder made in its place, and no message stops the run.
+    QFETCH(int, workers);
+    QFETCH(int, rowCount);
+    QFETCH(int, removedAtRow);
+    const QString folder = QFileInfo((*scripted)->temporaryFolder()).canonicalFilePath();
+    QVERIFY(!folder.isEmpty());
+    int removed = -2;
+    host.onSettingsAsked = [&](int row) {
+        if (row == removedAtRow)
+            removed = testtools::RemoveLikeACleaner(folder, QStringLiteral("tvframe"));
+    };
+    const QList<PictureRow> list = rows(rowCount);
+    MovieRun run(host, services, workers);
+    QVERIFY(run.make(FolderItem(dest), { "dslv", "5.0", "1.0" }, list));
+    QVERIFY(removed >= 0);
+    const QString said = host.lines.join('|') + " || " + host.messages.join('|');
+    QVERIFY2(host.messages.isEmpty(), qPrintable(said));
+    QVERIFY2(host.lines.filter("Frame could not be written: ").isEmpty(), qPrintable(said));
+    const QStringList lostLines = host.lines.filter("Frame was lost from the temporary folder: ");
+    QCOMPARE(int(lostLines.size()), removed);
+    if (removed > 0)
+        QVERIFY2(host.lines.contains(QStringLiteral("Frames could not be written: movie made without %1 %2")
+                                         .arg(removed)
+                                         .arg(removed == 1 ? "picture" : "pictures")),
+            qPrintable(said));
+    // The assembler has every other row's frame, in row order.
+    QList<int> kept;
+    for (int r = 0; r < rowCount; ++r)
+        if (!lostLines.contains("Frame was lost from the temporary folder: " + list[r].file.AbsolutePath()))
+            kept << r;
+    QCOMPARE(int(kept.size()), rowCount - removed);
+    QCOMPARE(int(services.rec.contents.size()), int(kept.size()));
+    for (int i = 0; i < kept.size(); ++i) {
+        const QImage frame = QImage::fromData(services.rec.contents[i], "JPEG");
+        QVERIFY2(!frame.isNull(), qPrintable(QString::number(i)));
+        const QColor seen = frame.pixelColor(frame.width() / 2, frame.height() / 2);
+        const QColor shown = QImage(list[kept[i]].file.AbsolutePath()).pixelColor(60, 45);
+        const int apart = std::abs(seen.hue() - shown.hue());
+        QVERIFY2(std::min(apart, 360 - apart) <= 8,
+            qPrintable(QStringLiteral("frame %1: hue %2, row %3: hue %4")
+                           .arg(i)
+                           .arg(seen.hue())
+                           .arg(kept[i])
+                           .arg(shown.hue())));
+    }
+    QVERIFY(QFileInfo((*scripted)->temporaryFolder()).canonicalFilePath() != folder);
+    QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
 }
 
 void TestMovieRun::failureInARowStillCleansUp()

@@ -39,19 +39,20 @@ QWindow *windowOf(QWidget *widget)
     return top->windowHandle();
 }
 
-void mouse(QWidget *widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type)
+void mouse(QWidget *widget, QPoint at, Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWindow *window = windowOf(widget);
     const QPointF local = widget->mapTo(widget->window(), at);
     QWindowSystemInterface::handleMouseEvent<Queued>(window, local, window->mapToGlobal(local), state, button,
-        type, Qt::NoModifier, Qt::MouseEventNotSynthesized);
+        type, modifiers, Qt::MouseEventNotSynthesized);
 }
 
 } // namespace
 
-void press(QWidget *widget, QPoint at)
+void press(QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
-    mouse(widget, at, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    mouse(widget, at, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, modifiers);
 }
 
 void move(QWidget *widget, QPoint to, Qt::MouseButtons held)
@@ -59,9 +60,9 @@ void move(QWidget *widget, QPoint to, Qt::MouseButtons held)
     mouse(widget, to, held, Qt::NoButton, QEvent::MouseMove);
 }
 
-void release(QWidget *widget, QPoint at)
+void release(QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers)
 {
-    mouse(widget, at, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    mouse(widget, at, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, modifiers);
 }
 
 void drag(QWidget *widget, QPoint from, QPoint to, int step)
@@ -79,6 +80,18 @@ void key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, bool repeate
         window, QEvent::KeyPress, key, modifiers, QString(), repeated, 1);
     QWindowSystemInterface::handleKeyEvent<Queued>(
         window, QEvent::KeyRelease, key, modifiers, QString(), repeated, 1);
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    QWindow *window = windowOf(widget);
+    for (const QChar c : text) {
+        const int code = c.toUpper().unicode();
+        QWindowSystemInterface::handleKeyEvent<Queued>(
+            window, QEvent::KeyPress, code, Qt::NoModifier, QString(c), false, 1);
+        QWindowSystemInterface::handleKeyEvent<Queued>(
+            window, QEvent::KeyRelease, code, Qt::NoModifier, QString(c), false, 1);
+    }
 }
 
 void close(QWidget *widget)

@@ -13,9 +13,9 @@ class QWidget;
 namespace queuedinput {
 
 // Mouse events at a point of a widget, for that widget's window.
-void press(QWidget *widget, QPoint at);
+void press(QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void move(QWidget *widget, QPoint to, Qt::MouseButtons held = Qt::LeftButton);
-void release(QWidget *widget, QPoint at);
+void release(QWidget *widget, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Moves with the button held from one point to another in steps of at most
 // `step` pixels, as a hand moves a mouse.
 void drag(QWidget *widget, QPoint from, QPoint to, int step = 3);
@@ -23,6 +23,8 @@ void drag(QWidget *widget, QPoint from, QPoint to, int step = 3);
 // A key pressed and released on the widget's window (it goes to the window's
 // focus widget). repeated: one of the presses a held key repeats.
 void key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeated = false);
+// Letters and digits typed on the widget's window, each a key with its text.
+void type(QWidget *widget, const QString &text);
 
 // The window system asks the widget's window to close (the title bar's close).
 void close(QWidget *widget);

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
 
@@ -205,6 +206,25 @@ QStringList fileTree(const QString &root)
     }
     out.sort();
     return out;
+}
+
+} // namespace testtools
+
+namespace testtools {
+
+int RemoveLikeACleaner(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression whole(
+        QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9a-f]{16}$"));
+    int removed = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (QFile::remove(folder + QLatin1Char('/') + name) && whole.match(name).hasMatch())
+                ++removed;
+        if (QDir().rmdir(folder))
+            return removed;
+    }
+    return -1;
 }
 
 } // namespace testtools

@@ -49,3 +49,13 @@ namespace testtools {
 QStringList fileTree(const QString &root);
 
 } // namespace testtools
+
+namespace testtools {
+
+// Removes a folder as "rm -rf" does while a program may still write into it:
+// its files, then the folder, again until it is gone. The number of whole files
+// named `prefix` and 16 hex digits it took with it (a file still being written
+// under a suffix of its own is not whole); -1 when the folder stays.
+int RemoveLikeACleaner(const QString &folder, const QString &prefix);
+
+} // namespace testtools
