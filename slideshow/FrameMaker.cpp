@@ -122,8 +122,8 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
         // decode places and scales it to the same pixel.
         const QSize upright = turn.quarterTurns % 2 == 1 ? full.transposed() : full;
         const int width = whole(settings.width), height = whole(settings.height);
-        // The encoder takes 1 to 8192 pixels each way.
-        if (!movieoptions::movieSideInRange(width) || !movieoptions::movieSideInRange(height))
+        // Only a size an H.264 stream can carry makes a frame.
+        if (!movieoptions::movieSizeAccepted(width, height))
             throw std::runtime_error("movie size out of range");
         out.fitted = FitIntoFrame(settings.width, settings.height, upright.width(), upright.height());
         out.canvas = NewPicture(width, height, settings.background);

@@ -1,5 +1,6 @@
 #include "slideshow/FrameStep.h"
 #include "platform/ui/StopAtExit.h"
+#include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MessageCapture.h"
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -158,6 +160,7 @@ struct Job {
     Design design;
     QStringList designMessages;
     bool submitted = false; // the drawing was handed to a worker
+    qint64 bytes = 0; // what its pictures may take (rowPictureBytes)
     bool waitsForAnchors = false; // drawn only once the rows before it are out
 };
 
@@ -165,6 +168,20 @@ bool takesDesign(FramePicture::Status s)
 {
     return s == FramePicture::Status::Ready || s == FramePicture::Status::FailedAfterDesign;
 }
+
+// What a row's pictures take while it is in flight: the canvas of the movie size
+// and the picture brought to the movie width on its longer side (a square one
+// at most), 4 bytes a pixel.
+qint64 rowPictureBytes(const FrameSettings &settings)
+{
+    const qint64 width = std::max(0, whole(settings.width));
+    const qint64 height = std::max(0, whole(settings.height));
+    return 4 * (width * height + width * width);
+}
+
+// The rows in flight hold at most this much between them (one row always goes):
+// at the usual sizes every worker has two rows, at the largest only two rows fly.
+constexpr qint64 kRowsInFlightBytes = qint64(1) << 30;
 
 } // namespace
 
@@ -191,6 +208,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     // Rows prepared ahead of the one coming out: enough to keep every worker busy,
     // few enough to bound the pictures held.
     const int ahead = workers * 2;
+    qint64 bytesInFlight = 0;
+    std::optional<FrameSettings> nextSettings; // read for the next row, which waits for room
     int nextPrepare = 0, nextDesign = 0, nextOut = 0;
     bool cancelled = false;
 
@@ -234,9 +253,17 @@ bool FrameStep::run(const QList<PictureRow> &rows,
         bool moved = false;
         // Hand out rows to prepare, reading the window's settings in row order.
         while (nextPrepare < n && nextPrepare - nextOut < ahead) {
+            if (!nextSettings)
+                nextSettings = host.frameSettings();
+            const qint64 bytes = rowPictureBytes(*nextSettings);
+            if (nextPrepare > nextOut && bytesInFlight + bytes > kRowsInFlightBytes)
+                break;
             auto job = std::make_unique<Job>();
             job->row = rows[nextPrepare];
-            job->settings = host.frameSettings();
+            job->settings = *nextSettings;
+            job->bytes = bytes;
+            bytesInFlight += bytes;
+            nextSettings.reset();
             job->framePath = NewFramePath();
             Job *j = job.get();
             jobs.push_back(std::move(job));
@@ -337,6 +364,7 @@ bool FrameStep::run(const QList<PictureRow> &rows,
             // the rows in flight.
             j->picture.scaled.reset();
             j->picture.canvas.reset();
+            bytesInFlight -= j->bytes;
             j->design = Design();
             host.stepProgress();
             host.handTime();

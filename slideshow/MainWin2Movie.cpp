@@ -86,6 +86,15 @@ void MainWin2::CreateButton_Action()
             ui::Ui().showMessage(off);
             return;
         }
+        // A size no H.264 stream can carry is refused once, before a destination
+        // is asked for or a frame is made.
+        const FrameSettings size = frameSettings();
+        const QString refused = movieoptions::movieSizeRefusal(whole(size.width), whole(size.height));
+        if (!refused.isEmpty()) {
+            AddToQue(refused);
+            ui::Ui().showMessage(refused);
+            return;
+        }
         setMovieRunning(true);
         // The end of the process stops the run as Close does.
         const ui::StopAtExit stopAtExit([this] { cancelRequested = true; }, {});

@@ -2,6 +2,7 @@
 #include "platform/ui/WholeFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <array>
 
 namespace movieoptions {
@@ -78,6 +79,31 @@ const SizeChoice &sizeChoice(int index)
 bool movieSideInRange(int pixels)
 {
     return pixels >= kMinMovieSide && pixels <= kMaxMovieSide;
+}
+
+qint64 movieBlocks(int width, int height)
+{
+    return ((qint64(width) + 15) / 16) * ((qint64(height) + 15) / 16);
+}
+
+bool movieSizeAccepted(int width, int height)
+{
+    return movieSideInRange(width) && movieSideInRange(height) && movieBlocks(width, height) <= kMaxMovieBlocks;
+}
+
+QString movieSizeRefusal(int width, int height)
+{
+    if (movieSizeAccepted(width, height))
+        return QString();
+    const QLocale numbers(QLocale::English, QLocale::UnitedStates); // 139,264
+    const QString size = QStringLiteral("The movie size %1 x %2 cannot be made: ").arg(width).arg(height);
+    if (!movieSideInRange(width) || !movieSideInRange(height))
+        return size
+            + QStringLiteral("width and height must each be %1 to %2 pixels.").arg(kMinMovieSide).arg(kMaxMovieSide);
+    return size
+        + QStringLiteral("a movie may have at most %1 blocks of 16 x 16 pixels (such as 8192 x 4352 or 4352 x 8192); "
+                         "this size has %2.")
+              .arg(numbers.toString(kMaxMovieBlocks), numbers.toString(movieBlocks(width, height)));
 }
 
 std::optional<QString> readFirstLine(const QString &path)

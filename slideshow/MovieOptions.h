@@ -47,6 +47,17 @@ const SizeChoice &sizeChoice(int index);
 constexpr int kMinMovieSide = 1;
 constexpr int kMaxMovieSide = 8192;
 bool movieSideInRange(int pixels);
+// The most blocks of 16 x 16 pixels a picture of an H.264 stream may have at
+// any level (level 6.2), such as 8192 x 4352; a larger one is no standard stream.
+constexpr int kMaxMovieBlocks = 139264;
+// Blocks of 16 x 16 pixels that cover a picture of width x height.
+qint64 movieBlocks(int width, int height);
+// Whether a movie of width x height pixels can be made: each side in range and
+// the picture within the block limit.
+bool movieSizeAccepted(int width, int height);
+// Why a movie of width x height cannot be made, naming the size and the limit
+// it breaks; empty for a size that is accepted.
+QString movieSizeRefusal(int width, int height);
 
 // The first line of a text file whatever its line ending (CR, LF or CR LF),
 // without the line end; empty for an empty file. Nothing when the file cannot

@@ -279,6 +279,8 @@ struct MovieEncoder::Impl {
             av_dict_set(&o, "forced-idr", "1", 0);
             if (opt.lookahead >= 0)
                 av_dict_set_int(&o, "rc-lookahead", opt.lookahead, 0);
+            if (opt.slicedThreads)
+                av_dict_set(&o, "x264-params", "sliced-threads=1", 0);
         } else {
             video->flags |= AV_CODEC_FLAG_QSCALE;
             video->global_quality = FF_QP2LAMBDA * std::clamp(opt.quality, 1, 31);

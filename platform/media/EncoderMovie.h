@@ -82,6 +82,10 @@ struct EncoderOptions {
     // encoder's memory bounded, and a slideshow has few frames per scene anyway
     // (one per still, about thirty per transition).
     int lookahead = 10;
+    // x264 splits each picture among its threads instead of giving each thread a
+    // picture of its own: only one picture is being encoded at a time, which
+    // saves a copy of the picture (and of its reference picture) per thread.
+    bool slicedThreads = false;
 
     bool sound = false;
     QString soundCodec = QStringLiteral("aac");

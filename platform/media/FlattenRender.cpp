@@ -17,6 +17,24 @@
 
 namespace media {
 
+FlattenSizing SizingFor(QSize size, int cores)
+{
+    FlattenSizing s;
+    if (qint64(size.width()) * size.height() > kLargePicturePixels) {
+        s.renderers = 2;
+        s.framesAhead = 3;
+        s.cachedPictures = 2;
+        s.slicedEncoder = true;
+        return s;
+    }
+    // Half the cores render: the encoder keeps a thread per core busy, and more
+    // renderers than that only compete with it and hold more frames (measured:
+    // half the cores is as fast as all of them and holds 45 MB less at 1080p).
+    s.renderers = std::max(2, cores / 2);
+    s.framesAhead = s.renderers + 4;
+    return s;
+}
+
 qint64 PlanDuration(const MoviePlan &plan)
 {
     qint64 total = 0;
@@ -30,8 +48,8 @@ namespace {
 // Frames rendered ahead of the encoder, handed over in order.
 class FramePipeline {
 public:
-    FramePipeline(const MoviePlan &plan, int workers)
-        : m_plan(plan), m_window(workers + 4), m_pictures(plan.size, 4)
+    FramePipeline(const MoviePlan &plan, int framesAhead, int cachedPictures)
+        : m_plan(plan), m_window(framesAhead), m_pictures(plan.size, cachedPictures)
     {
     }
 
@@ -169,10 +187,12 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     if (result != kNoErr)
         return result;
 
+    const FlattenSizing sizing = SizingFor(plan.size, std::max(1, QThread::idealThreadCount()));
     EncoderOptions eo = options.encoder;
     eo.width = plan.size.width();
     eo.height = plan.size.height();
     eo.timeScale = plan.timeScale;
+    eo.slicedThreads = eo.slicedThreads || sizing.slicedEncoder;
     AudioMixer mixer(eo.sampleRate, eo.channels);
     for (const AudioSegment &s : plan.sound)
         mixer.addSegment(s);
@@ -187,12 +207,8 @@ int RenderMoviePlan(const MoviePlan &plan, const QString &destination, const Ren
     if ((result = encoder.open(destination, sound)) != kNoErr)
         return result;
 
-    // Half the cores render: the encoder keeps a thread per core busy, and more
-    // renderers than that only compete with it and hold more frames (measured:
-    // half the cores is as fast as all of them and holds 45 MB less at 1080p).
-    const int cores = std::max(1, QThread::idealThreadCount());
-    const int workers = options.workers > 0 ? options.workers : std::max(2, cores / 2);
-    FramePipeline pipeline(plan, workers);
+    const int workers = options.workers > 0 ? options.workers : sizing.renderers;
+    FramePipeline pipeline(plan, workers + sizing.framesAhead - sizing.renderers, sizing.cachedPictures);
     std::vector<std::thread> threads;
     threads.reserve(size_t(workers));
     for (int i = 0; i < workers; ++i)

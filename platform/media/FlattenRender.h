@@ -37,9 +37,23 @@ struct MoviePlan {
     std::vector<AudioSegment> sound;
 };
 
+// How much of the movie a flatten holds at once. Up to a large picture it uses
+// every core; beyond, each picture held costs tens of megabytes, the encoder's
+// one picture per thread most of all, and the encoder is slow enough that two
+// renderers keep it fed.
+struct FlattenSizing {
+    int renderers = 2;          // threads that render frames
+    int framesAhead = 6;        // frames rendered (or being rendered) ahead of the encoder
+    int cachedPictures = 4;     // decoded pictures kept for the frames to come
+    bool slicedEncoder = false; // the encoder splits each picture among its threads
+};
+// Pictures larger than 4096 x 2304 are large.
+constexpr qint64 kLargePicturePixels = qint64(4096) * 2304;
+FlattenSizing SizingFor(QSize size, int cores);
+
 struct RenderOptions {
     EncoderOptions encoder; // size, time scale and sound flag are taken from the plan
-    int workers = 0;        // rendering threads; 0: half the cores, at least two
+    int workers = 0;        // rendering threads; 0: as SizingFor says
     bool handEventsToLoop = true;
     // Called on the encoding thread after each frame with the share of the movie
     // written (0..1); false stops the render with kUserCanceled.

@@ -412,6 +412,72 @@ private slots:
         QCOMPARE(p.frames, 6);
         QVERIFY(qAbs(p.duration - 3.0) < 0.002);
     }
+
+    // What a flatten holds at once: up to 4096 x 2304 the cores are used as
+    // before; beyond, two renderers, one frame ahead of them, two cached
+    // pictures and an encoder that works on one picture at a time.
+    void sizingByPictureSize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("cores");
+        QTest::addColumn<int>("renderers");
+        QTest::addColumn<int>("framesAhead");
+        QTest::addColumn<int>("cachedPictures");
+        QTest::addColumn<bool>("sliced");
+        QTest::newRow("1280 x 720, 8 cores") << QSize(1280, 720) << 8 << 4 << 8 << 4 << false;
+        QTest::newRow("1920 x 1080, 8 cores") << QSize(1920, 1080) << 8 << 4 << 8 << 4 << false;
+        QTest::newRow("1920 x 1080, 2 cores") << QSize(1920, 1080) << 2 << 2 << 6 << 4 << false;
+        QTest::newRow("4096 x 2304, 8 cores") << QSize(4096, 2304) << 8 << 4 << 8 << 4 << false;
+        QTest::newRow("4096 x 2306, 8 cores") << QSize(4096, 2306) << 8 << 2 << 3 << 2 << true;
+        QTest::newRow("8192 x 4352, 8 cores") << QSize(8192, 4352) << 8 << 2 << 3 << 2 << true;
+        QTest::newRow("4352 x 8192, 2 cores") << QSize(4352, 8192) << 2 << 2 << 3 << 2 << true;
+    }
+    void sizingByPictureSize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, cores);
+        const media::FlattenSizing s = media::SizingFor(size, cores);
+        QTEST(s.renderers, "renderers");
+        QTEST(s.framesAhead, "framesAhead");
+        QTEST(s.cachedPictures, "cachedPictures");
+        QTEST(s.slicedEncoder, "sliced");
+    }
+
+    // The encoder asked to split each picture among its threads writes several
+    // slices a picture, and one without.
+    void slicedEncoderSplitsEachPicture_data()
+    {
+        QTest::addColumn<bool>("sliced");
+        QTest::newRow("one picture a thread") << false;
+        QTest::newRow("each picture split") << true;
+    }
+    void slicedEncoderSplitsEachPicture()
+    {
+        QFETCH(bool, sliced);
+        media::EncoderOptions options;
+        options.width = 320;
+        options.height = 240;
+        options.threads = 4;
+        options.slicedThreads = sliced;
+        const QString out = dir.filePath(QStringLiteral("sliced%1.mov").arg(sliced));
+        media::MovieEncoder encoder(options);
+        QCOMPARE(encoder.open(out), 0);
+        QImage img(320, 240, QImage::Format_RGB32);
+        for (int k = 0; k < 2; ++k) {
+            img.fill(k ? Qt::blue : Qt::red);
+            QCOMPARE(encoder.addFrame(media::ConvertForEncoder(img), 300, true), 0);
+        }
+        QCOMPARE(encoder.finish(), 0);
+        const auto trace = testtools::run("ffmpeg", {"-v", "debug", "-i", out, "-c:v", "copy", "-bsf:v",
+                                                     "trace_headers", "-f", "null", "-"});
+        const int slices = int(trace.err.count("first_mb_in_slice"));
+        const int pictures = ProbeMovie(out).frames;
+        QCOMPARE(pictures, 2);
+        if (sliced)
+            QVERIFY2(slices >= 2 * pictures, qPrintable(QString::number(slices)));
+        else
+            QCOMPARE(slices, pictures);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFlatten)

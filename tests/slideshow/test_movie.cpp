@@ -173,6 +173,8 @@ private slots:
     void rowsThatAreNoFilesAreLeftOut();
     void emptyList();
     void cancelledSave();
+    void refusedSizes_data();
+    void refusedSizes();
     void endToEnd();
     void failingFlattenKeepsDestination();
     void longDestinationNames_data();
@@ -766,6 +768,43 @@ void TestMovie::cancelledSave()
     QVERIFY(w->ChasingArrows1->isHidden());
     QCOMPARE(w->LogPreviewPagePanel1->Value(), 2);
     QVERIFY(w->CreateButton->isEnabled());
+}
+
+void TestMovie::refusedSizes_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("message");
+    const QString sides = QStringLiteral("width and height must each be 1 to 8192 pixels.");
+    QTest::newRow("8193 x 600") << "8193" << "600" << "The movie size 8193 x 600 cannot be made: " + sides;
+    QTest::newRow("0 x 0") << "0" << "0" << "The movie size 0 x 0 cannot be made: " + sides;
+    QTest::newRow("-800 x 600") << "-800" << "600" << "The movie size -800 x 600 cannot be made: " + sides;
+    QTest::newRow("abc x 600") << "abc" << "600" << "The movie size 0 x 600 cannot be made: " + sides;
+    QTest::newRow("8192 x 8192") << "8192" << "8192"
+                                 << "The movie size 8192 x 8192 cannot be made: a movie may have at most 139,264 "
+                                    "blocks of 16 x 16 pixels (such as 8192 x 4352 or 4352 x 8192); this size "
+                                    "has 262,144.";
+}
+
+void TestMovie::refusedSizes()
+{
+    // A size no H.264 stream carries is refused once, before the destination is
+    // asked for and before any frame is made.
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(QString, message);
+    addPicture(fixture("red.jpg"));
+    addPicture(fixture("small.png"));
+    w->widthfield->setText(width);
+    w->heightfield->setText(height);
+    (*scripted)->saveFileAnswers.enqueue(out->filePath("refused.mov"));
+    w->CreateButton_Action();
+    QCOMPARE((*scripted)->messages, QStringList { message });
+    QCOMPARE(logMessages(w), QStringList { message });
+    QVERIFY((*scripted)->dialogTitles.isEmpty());
+    QVERIFY(leftovers().isEmpty());
+    QVERIFY(QDir(out->path()).isEmpty());
+    QVERIFY(!w->movieRunning() && w->CreateButton->isEnabled());
 }
 
 void TestMovie::endToEnd()

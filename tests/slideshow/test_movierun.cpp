@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedUiServices.h"
 #include "slideshow/AsideWork.h"
 #include "slideshow/FrameMaker.h"
+#include "slideshow/FrameStep.h"
 #include "slideshow/MovieRun.h"
 #include "tests/support/TestTools.h"
 #include "wmengine/FrameVars.h"
@@ -114,6 +115,7 @@ struct FakeHost : MovieRunHost {
     int cancelAfterRows = -1;
     int throwAtRow = -1;
     QSet<int> badSizeRows; // rows whose frame is asked for at a size the encoder refuses
+    QSizeF size { 80, 60 }; // the movie size of the other rows
     int settingsAsked = 0;
     std::function<void(int row)> onSettingsAsked; // before the row's frame is handed out
     std::function<void()> onHandTime;
@@ -134,8 +136,10 @@ struct FakeHost : MovieRunHost {
         progress << qMakePair(value, maximum);
         calledOn.insert(QThread::currentThread());
     }
+    int mostAhead = 0; // rows whose settings were read but that had not come out, at most
     void stepProgress() override
     {
+        mostAhead = std::max(mostAhead, settingsAsked - steps);
         ++steps;
         events << "step";
         if (steps == cancelAfterRows)
@@ -157,7 +161,7 @@ struct FakeHost : MovieRunHost {
             throw std::runtime_error("failure in a row");
         if (onSettingsAsked)
             onSettingsAsked(index);
-        return { badSizeRows.contains(index) ? 0.0 : 80.0, 60.0, QColor(0, 0, 255) };
+        return { badSizeRows.contains(index) ? 0.0 : size.width(), size.height(), QColor(0, 0, 255) };
     }
     bool soundWritten = true;
     bool addAudio(const FolderItem &) override
@@ -246,6 +250,8 @@ private slots:
     void removedFolderLosesOnlyItsFrames_data();
     void removedFolderLosesOnlyItsFrames();
     void failureInARowStillCleansUp();
+    void rowsInFlightFollowTheMovieSize_data();
+    void rowsInFlightFollowTheMovieSize();
     void asideWorkKeepsTheWindowTurning();
     void slowAssemblerAndFlattenKeepTheWindowTurning();
 
@@ -299,6 +305,38 @@ void TestMovieRun::successfulRun()
         (QList<QPair<int, int>> {
             { 0, 2 }, { 0, 1000 }, { 0, 1000 }, { 250, 1000 }, { 750, 1000 }, { 1000, 1000 } }));
     QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(',')));
+}
+
+void TestMovieRun::rowsInFlightFollowTheMovieSize_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("atLeast");
+    QTest::addColumn<int>("atMost");
+    // Four workers: at the usual sizes two rows each are on their way; at the
+    // largest a row's pictures take 400 MB, and two rows fly (the row after
+    // them waits with its settings read).
+    QTest::newRow("80 x 60") << QSizeF(80, 60) << 8 << 8;
+    QTest::newRow("1920 x 1080") << QSizeF(1920, 1080) << 8 << 8;
+    QTest::newRow("8192 x 4352") << QSizeF(8192, 4352) << 1 << 3;
+}
+
+void TestMovieRun::rowsInFlightFollowTheMovieSize()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(int, atLeast);
+    QFETCH(int, atMost);
+    host.size = size;
+    // Pictures that are gone: each row comes out at once with its line, so the
+    // run shows how many rows it hands out ahead without drawing any.
+    QList<PictureRow> gone;
+    for (int i = 0; i < 12; ++i)
+        gone.append({ FolderItem(destDir->filePath(QStringLiteral("gone%1.jpg").arg(i))), QString(), QString(),
+            QString() });
+    FrameStep step(host, 4);
+    QVERIFY(step.run(gone, [](const QString &, const QString &) {}));
+    QCOMPARE(host.steps, 12);
+    QCOMPARE(host.lines.size(), 12);
+    QVERIFY2(host.mostAhead >= atLeast && host.mostAhead <= atMost, qPrintable(QString::number(host.mostAhead)));
 }
 
 void TestMovieRun::durations_data()

@@ -22,6 +22,8 @@ private slots:
     void soundPlacement_data();
     void soundPlacement();
     void effectTable();
+    void movieSizes_data();
+    void movieSizes();
     void firstLine_data();
     void firstLine();
     void firstLineOfUnreadableEntries();
@@ -155,6 +157,42 @@ void TestSlideshowCore::effectTable()
     QCOMPARE(lookupEffectDescription(-1), QStringLiteral("Wipe"));
     QVERIFY(movieSideInRange(1) && movieSideInRange(8192));
     QVERIFY(!movieSideInRange(0) && !movieSideInRange(8193) && !movieSideInRange(-800));
+}
+
+void TestSlideshowCore::movieSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+    const QString sides = QStringLiteral("width and height must each be 1 to 8192 pixels.");
+    const auto blocks = [](const char *count) {
+        return QStringLiteral("a movie may have at most 139,264 blocks of 16 x 16 pixels (such as 8192 x 4352 "
+                              "or 4352 x 8192); this size has %1.")
+            .arg(QLatin1String(count));
+    };
+    QTest::newRow("1 x 1") << 1 << 1 << QString();
+    QTest::newRow("1920 x 1080") << 1920 << 1080 << QString();
+    QTest::newRow("8192 x 4352, the most blocks") << 8192 << 4352 << QString();
+    QTest::newRow("4352 x 8192") << 4352 << 8192 << QString();
+    QTest::newRow("8177 x 4337, the same blocks") << 8177 << 4337 << QString();
+    QTest::newRow("8192 x 4353") << 8192 << 4353 << blocks("139,776");
+    QTest::newRow("8192 x 8192") << 8192 << 8192 << blocks("262,144");
+    QTest::newRow("8193 x 600") << 8193 << 600 << sides;
+    QTest::newRow("600 x 8193") << 600 << 8193 << sides;
+    QTest::newRow("0 x 0") << 0 << 0 << sides;
+    QTest::newRow("-800 x 600") << -800 << 600 << sides;
+}
+
+void TestSlideshowCore::movieSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QString, refusal);
+    QCOMPARE(movieoptions::movieSizeAccepted(width, height), refusal.isEmpty());
+    const QString expected = refusal.isEmpty()
+        ? QString()
+        : QStringLiteral("The movie size %1 x %2 cannot be made: ").arg(width).arg(height) + refusal;
+    QCOMPARE(movieoptions::movieSizeRefusal(width, height), expected);
 }
 
 void TestSlideshowCore::firstLine_data()
