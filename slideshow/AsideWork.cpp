@@ -1,4 +1,5 @@
 #include "slideshow/AsideWork.h"
+#include "platform/ui/StopAtExit.h"
 
 #include <QElapsedTimer>
 
@@ -64,11 +65,17 @@ void AsideWork::run(const std::function<void(const Post &)> &work, const std::fu
         wake.notify_one();
     });
     // The work waits for nothing of this thread's, so it always ends: join it on
-    // every way out, a posted call that throws included.
+    // every way out, a posted call that throws included, and at the process's
+    // end (the caller tells its work to stop there).
+    const auto join = [&worker] {
+        if (worker.joinable())
+            worker.join();
+    };
     struct Joiner {
-        std::thread &t;
-        ~Joiner() { t.join(); }
-    } joiner { worker };
+        std::function<void()> join;
+        ~Joiner() { join(); }
+    } joiner { join };
+    const ui::StopAtExit atExit({}, join);
 
     for (;;) {
         runPosted();

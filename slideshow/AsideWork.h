@@ -16,6 +16,8 @@ public:
     // loop run once and is called every few milliseconds meanwhile, also between
     // posted calls when many wait. Returns once the work has ended and everything
     // it posted has run. An exception the work throws is thrown again here, after
-    // its posted calls.
+    // its posted calls. Should the process end meanwhile (exit() from inside
+    // handTime), its end waits for the work first (StopAtExit); a caller whose
+    // work can be told to stop registers that.
     static void run(const std::function<void(const Post &post)> &work, const std::function<void()> &handTime);
 };

@@ -1,4 +1,5 @@
 #include "slideshow/FrameStep.h"
+#include "platform/ui/StopAtExit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/FrameMaker.h"
@@ -21,23 +22,20 @@
 namespace {
 
 // Threads that take tasks from one queue; urgent tasks go first.
+// The process's end stops them as the pool's own end does: the tasks under
+// way finish, the others are dropped.
 class WorkerPool {
 public:
     explicit WorkerPool(int count)
+        : atExit([this] { stopTaking(); }, [this] { joinAll(); })
     {
         for (int i = 0; i < count; ++i)
             threads.emplace_back([this] { work(); });
     }
     ~WorkerPool()
     {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-            queue.clear();
-        }
-        wake.notify_all();
-        for (std::thread &t : threads)
-            t.join();
+        stopTaking();
+        joinAll();
     }
     void push(std::function<void()> task, bool urgent)
     {
@@ -85,6 +83,21 @@ public:
     }
 
 private:
+    void stopTaking()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+    }
+    void joinAll()
+    {
+        for (std::thread &t : threads)
+            if (t.joinable())
+                t.join();
+    }
     void work()
     {
         for (;;) {
@@ -114,6 +127,7 @@ private:
     bool stopping = false;
     int reports = 0;
     int running = 0;
+    ui::StopAtExit atExit;
 };
 
 struct Design {

@@ -5,6 +5,7 @@
 #include "platform/events/EventTurn.h"
 #include "platform/picture/Graphics.h"
 #include "platform/picture/PictureFiles.h"
+#include "platform/ui/StopAtExit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/BusyWheel.h"
@@ -95,6 +96,8 @@ void MainWin2::CreateButton_Action()
             return;
         }
         setMovieRunning(true);
+        // The end of the process stops the run as Close does.
+        const ui::StopAtExit stopAtExit([this] { cancelRequested = true; }, {});
         ChasingArrows1->show();
         AddToQue(QStringLiteral("Started"));
         LogPreviewBevel[0]->setChecked(false);

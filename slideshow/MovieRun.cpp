@@ -1,6 +1,7 @@
 #include "slideshow/MovieRun.h"
 #include "platform/ui/RunFolder.h"
 #include "platform/ui/SiblingFiles.h"
+#include "platform/ui/StopAtExit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "slideshow/AsideWork.h"
@@ -80,6 +81,8 @@ bool MovieRun::make(
 
     // The window hears Close on its own thread; the work aside reads it here.
     std::atomic<bool> stop { false };
+    // The end of the process stops the run as Close does (the flatten at its next frame).
+    const ui::StopAtExit stopAtExit([&] { stop = true; }, {});
     const auto stopped = [&] {
         if (host.cancelRequested())
             stop = true;

@@ -8,11 +8,8 @@
 #include "platform/ui/UiServices.h"
 #include "slideshow/MainWin2.h"
 
-#include <QApplication>
 #include <QList>
-#include <QMenu>
 #include <QPair>
-#include <QWidget>
 #include <stdexcept>
 
 namespace shell {
@@ -194,17 +191,6 @@ MainWin2 *MainWindow()
     MainWin2 *window = MainWin2::instance();
     Menu::instance()->installOn(window);
     return window;
-}
-
-void QuitApplication()
-{
-    QApplication::closeAllWindows();
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        const Qt::WindowType kind = w->windowType();
-        if (w->isVisible() && kind != Qt::Popup && kind != Qt::ToolTip && !qobject_cast<QMenu *>(w))
-            return; // a window refused to close
-    }
-    QCoreApplication::quit();
 }
 
 } // namespace shell

@@ -2,6 +2,8 @@
 // The application's menu commands: item names bound to handlers, the handlers
 // themselves, and the enabling of the File items before a menu is shown.
 
+#include "app/shell/Quitting.h"
+
 #include <QString>
 #include <functional>
 
@@ -42,9 +44,6 @@ void Event_EnableMenuItems();
 // The main window, created when there is none (first use, or after it was
 // closed), with the menu bar installed.
 MainWin2 *MainWindow();
-
-// Quit: closes every window and ends the run unless a window stays open.
-void QuitApplication();
 
 // The maker's web site (root); the maker's menu opens pages under it.
 extern const QString kMakerSite;

@@ -6,6 +6,7 @@
 #include "app/shell/MenuHandlers.h"
 #include "app/shell/OpenSequence.h"
 #include "app/shell/PluginBinding.h"
+#include "app/shell/Quitting.h"
 #include "platform/ui/Leftovers.h"
 #include "platform/ui/UiServices.h"
 
@@ -53,6 +54,7 @@ void NewAppInstance()
             qApp->installEventFilter(documents);
         }
     }
+    WatchLastWindow();
 }
 
 void MakeDefaultView()

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,20 @@ void removePartialOutput(const QString &path)
     }
 }
 
+// This run's partial outputs, as recorded in its folder, also kept here: the
+// process's end removes them without reading its folder. Never destroyed, as
+// it is used while the process's objects are torn down.
+struct OwnOutputs {
+    std::mutex mutex;
+    QStringList paths;
+};
+
+OwnOutputs &ownOutputs()
+{
+    static OwnOutputs *outputs = new OwnOutputs;
+    return *outputs;
+}
+
 } // namespace
 
 QString RunFolderTemplate(const QString &systemTemp)
@@ -98,6 +113,10 @@ QString RunFolderTemplate(const QString &systemTemp)
 
 bool RecordPartialOutput(const QString &path)
 {
+    {
+        std::lock_guard lock(ownOutputs().mutex);
+        ownOutputs().paths.append(QFileInfo(path).absoluteFilePath());
+    }
     RunFolder &folder = Ui().runFolder();
     const QString record = currentRecord(folder);
     if (record.isEmpty())
@@ -109,6 +128,10 @@ bool RecordPartialOutput(const QString &path)
 
 void ForgetPartialOutput(const QString &path)
 {
+    {
+        std::lock_guard lock(ownOutputs().mutex);
+        ownOutputs().paths.removeAll(QFileInfo(path).absoluteFilePath());
+    }
     RunFolder &folder = Ui().runFolder();
     const QString record = currentRecord(folder);
     if (record.isEmpty())
@@ -116,6 +139,17 @@ void ForgetPartialOutput(const QString &path)
     QStringList paths = recordLines(folder.read(record, kRecordLimit).value_or(QByteArray()));
     if (paths.removeAll(QFileInfo(path).absoluteFilePath()) > 0)
         writeRecord(folder, record, paths);
+}
+
+void RemovePartialOutputsOfThisRun()
+{
+    QStringList paths;
+    {
+        std::lock_guard lock(ownOutputs().mutex);
+        paths.swap(ownOutputs().paths);
+    }
+    for (const QString &path : std::as_const(paths))
+        removePartialOutput(path);
 }
 
 int RemoveLeftovers(const QString &systemTemp)

@@ -8,6 +8,8 @@
 //   such a file cannot be found again by scanning (any folder may hold one), so
 //   the run writes its path into the file "partial-outputs" of its temporary
 //   folder while it exists, and a later start removes exactly the recorded files.
+//   When the process ends by exit() during a run (Qt calls it when the display
+//   goes away), the partial outputs it has on record are removed then.
 
 #include <QString>
 
@@ -18,9 +20,14 @@ QString RunFolderTemplate(const QString &systemTemp);
 
 // Records a partial output being written outside the temporary folder, and
 // forgets it once it is renamed or deleted. False when it could not be recorded
-// (the output is made all the same; only a crash would leave it behind).
+// in the folder (the output is made all the same; only a crash would leave it
+// behind: this process still knows it).
 bool RecordPartialOutput(const QString &path);
 void ForgetPartialOutput(const QString &path);
+
+// Removes the partial outputs this process recorded and has not forgotten
+// (once nothing writes them any more: at the end of the process).
+void RemovePartialOutputsOfThisRun();
 
 // Removes from systemTemp the temporary folders of earlier runs whose process
 // is gone, and the partial outputs they recorded. A folder is entered only when
