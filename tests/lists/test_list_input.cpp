@@ -8,6 +8,7 @@
 #include "ListsFixtures.h"
 #include "tests/support/QueuedInput.h"
 #include "tests/support/TestTools.h"
+#include "tests/support/WatchingServices.h"
 
 #include "app/core/App.h"
 #include "app/shell/Menu.h"
@@ -104,41 +105,6 @@ protected:
 private:
     ListBox *list;
     QString newRowText;
-};
-
-// The program's movie services, with a call on the window's thread while the
-// movie is assembled (the window is then in the middle of its run).
-struct ServicesWithHook : MovieServices {
-    MovieServices &real = MovieServices::current();
-    std::function<void()> duringRun;
-    struct Assembler : EffectMovieAssembler {
-        std::unique_ptr<EffectMovieAssembler> inner;
-        std::function<void()> *duringRun = nullptr;
-        void setTimeScale(int u) override { inner->setTimeScale(u); }
-        void setStillDuration(int u) override { inner->setStillDuration(u); }
-        void setEffectDuration(int u) override { inner->setEffectDuration(u); }
-        void setMinimumDuration(int u) override { inner->setMinimumDuration(u); }
-        void setTarget(const QString &p) override { inner->setTarget(p); }
-        void addMediaFile(const QString &p) override { inner->addMediaFile(p); }
-        void run(const std::function<void(int, int)> &next) override
-        {
-            QMetaObject::invokeMethod(qApp, *duringRun, Qt::BlockingQueuedConnection);
-            inner->run(next);
-        }
-        int lastError() const override { return inner->lastError(); }
-    };
-    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
-    {
-        auto a = std::make_unique<Assembler>();
-        a->inner = real.newAssembler(code);
-        a->duringRun = &duringRun;
-        return a;
-    }
-    Flatten flatten(const QString &movie, const QString &flat,
-        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
-    {
-        return real.flatten(movie, flat, progress, cancelled);
-    }
 };
 
 } // namespace
@@ -748,7 +714,7 @@ void TestListInput::runTakesNoListInput()
     const int mark = w->WatermarkBox->ListIndex();
     const QString setup = rowediting::ExactText(w->fImageWMsettings);
 
-    ServicesWithHook services;
+    testtools::WatchingServices services;
     QStringList fileItemsEnabled;
     services.duringRun = [&] {
         const QStringList words = input.split(QLatin1Char(' '));

@@ -15,6 +15,7 @@
 #include "tests/support/HostileFiles.h"
 #include "tests/support/LogLines.h"
 #include "tests/support/TestTools.h"
+#include "tests/support/WatchingServices.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/WaterVars.h"
 
@@ -69,56 +70,6 @@ bool near(const QColor &c, int r, int g, int b, int tolerance = 40)
     return std::abs(c.red() - r) <= tolerance && std::abs(c.green() - g) <= tolerance
         && std::abs(c.blue() - b) <= tolerance;
 }
-
-// Services that wrap the program's own, to look at the window while the
-// assembler runs and to let the flatten fail.
-struct WatchingServices : MovieServices {
-    MovieServices &real = MovieServices::current();
-    bool failFlatten = false;
-    std::function<void()> duringRun;
-    std::function<void()> afterRun;
-    QThread *runThread = nullptr; // where the assembler ran
-    struct Assembler : EffectMovieAssembler {
-        std::unique_ptr<EffectMovieAssembler> inner;
-        WatchingServices *owner;
-        void setTimeScale(int u) override { inner->setTimeScale(u); }
-        void setStillDuration(int u) override { inner->setStillDuration(u); }
-        void setEffectDuration(int u) override { inner->setEffectDuration(u); }
-        void setMinimumDuration(int u) override { inner->setMinimumDuration(u); }
-        void setTarget(const QString &p) override { inner->setTarget(p); }
-        void addMediaFile(const QString &p) override { inner->addMediaFile(p); }
-        void run(const std::function<void(int, int)> &next) override
-        {
-            // The run calls this aside: the hooks look at the window from its own thread.
-            owner->runThread = QThread::currentThread();
-            if (owner->duringRun)
-                QMetaObject::invokeMethod(qApp, owner->duringRun, Qt::BlockingQueuedConnection);
-            inner->run(next);
-            if (owner->afterRun)
-                QMetaObject::invokeMethod(qApp, owner->afterRun, Qt::BlockingQueuedConnection);
-        }
-        int lastError() const override { return inner->lastError(); }
-    };
-    std::unique_ptr<EffectMovieAssembler> newAssembler(const QString &code) override
-    {
-        auto a = std::make_unique<Assembler>();
-        a->inner = real.newAssembler(code);
-        a->owner = this;
-        return a;
-    }
-    // Asked by the flatten after each frame in place of the run's own answer,
-    // which it gets to pass on.
-    std::function<bool(const std::function<bool()> &runSays)> flattenAsks;
-    Flatten flatten(const QString &movie, const QString &flat,
-        const std::function<void(qint64, qint64)> &progress, const std::function<bool()> &cancelled) override
-    {
-        if (failFlatten)
-            return Flatten::Failed;
-        if (!flattenAsks)
-            return real.flatten(movie, flat, progress, cancelled);
-        return real.flatten(movie, flat, progress, [&] { return flattenAsks(cancelled); });
-    }
-};
 
 // The run's temporary folder under the name a cleaner sees (the path the
 // program reaches it by may be another).
@@ -819,7 +770,7 @@ void TestMovie::endToEnd()
 
     // While the movie is made, nothing that changes the rows, the options or the
     // design can be used, and Create does not start a second run.
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     bool checked = false;
     watch.duringRun = [&] {
         QVERIFY(w->movieRunning());
@@ -915,7 +866,7 @@ void TestMovie::failingFlattenKeepsDestination()
     old.write("the movie made last week");
     old.close();
     (*scripted)->saveFileAnswers.enqueue(dest);
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     watch.failFlatten = true;
     MovieServices::install(&watch);
     w->CreateButton_Action();
@@ -956,7 +907,7 @@ void TestMovie::longDestinationNames()
     (*scripted)->saveFileAnswers.enqueue(dest);
     // The files beside the destination while the movie is written.
     QStringList beside;
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     watch.flattenAsks = [&](const std::function<bool()> &runSays) {
         if (beside.isEmpty())
             beside = QDir(out->path()).entryList(QDir::Files | QDir::Hidden);
@@ -999,7 +950,7 @@ void TestMovie::unwritableSoundTrackMakesNoMovie()
     const QString dest = out->filePath("full.mov");
     (*scripted)->saveFileAnswers.enqueue(dest);
     std::unique_ptr<FileSizeLimit> full;
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     watch.afterRun = [&] { full = std::make_unique<FileSizeLimit>(256); };
     MovieServices::install(&watch);
     w->CreateButton_Action();
@@ -1051,7 +1002,7 @@ void TestMovie::closingStopsTheRun()
         QVERIFY(!w->close()); // the window stays until the run has cleaned up
         QVERIFY(w->isVisible());
     };
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     if (step == "assembly")
         watch.duringRun = closeWindow;
     if (step == "sound track")
@@ -1123,7 +1074,7 @@ void TestMovie::unwritableFramesAreNamed()
     (*scripted)->saveFileAnswers.enqueue(dest);
     // The disk holds 64 KB more while the frames are made; then room comes back.
     auto full = std::make_unique<FileSizeLimit>(64 * 1024);
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     watch.duringRun = [&] { full.reset(); };
     MovieServices::install(&watch);
     w->CreateButton_Action();
@@ -1193,7 +1144,7 @@ void TestMovie::linkInPlaceOfTheTemporaryFolder()
         QVERIFY(QFile::link(user.path(), folder));
     });
     QStringList whileAssembling;
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     watch.duringRun = [&] { whileAssembling = userFiles(); };
     MovieServices::install(&watch);
     w->CreateButton_Action();
@@ -1288,7 +1239,7 @@ void TestMovie::disturbedTemporaryFolder()
         }
         userBefore = testtools::fileTree(user.path());
     };
-    WatchingServices watch;
+    testtools::WatchingServices watch;
     if (when == "frames")
         connect(w->bar, &QProgressBar::valueChanged, w, [&] {
             if (!disturbed && w->bar->Value() == 3 && logMessages(w).contains("Start to add images"))
