@@ -181,6 +181,71 @@ double rms(const std::vector<float> &samples, double from, double to)
     return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
+// Where a sound is at least half as loud as `level`: from its first such sample to
+// just after its last, in seconds (both 0 when it never is).
+struct Span {
+    double on = 0, off = 0;
+};
+
+Span loudSpan(const std::vector<float> &samples, float level)
+{
+    Span span;
+    const float threshold = level / 2;
+    size_t first = samples.size(), last = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(samples[i]) > threshold) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    if (last > 0)
+        span = {double(first) / 48000, double(last) / 48000};
+    return span;
+}
+
+float peakOf(const std::vector<float> &samples)
+{
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The two channels of a movie's sound track as FFmpeg decodes them, at 48 kHz.
+struct HeardStereo {
+    std::vector<float> left, right;
+};
+
+HeardStereo hearStereo(const QString &path)
+{
+    HeardStereo heard;
+    const testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+         QStringLiteral("0:a:0"), QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-ar"),
+         QStringLiteral("48000"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-")});
+    if (!r.ok())
+        return heard;
+    const auto *v = reinterpret_cast<const float *>(r.out.constData());
+    const size_t frames = size_t(r.out.size()) / (2 * sizeof(float));
+    for (size_t i = 0; i < frames; ++i) {
+        heard.left.push_back(v[2 * i]);
+        heard.right.push_back(v[2 * i + 1]);
+    }
+    return heard;
+}
+
+// Amplitude of one frequency in a stretch of samples at 48 kHz.
+double amplitudeAt(const std::vector<float> &samples, double hz, double from, double to)
+{
+    const size_t a = size_t(from * 48000), b = std::min(samples.size(), size_t(to * 48000));
+    double re = 0, im = 0;
+    for (size_t i = a; i < b; ++i) {
+        const double w = 2 * M_PI * hz * double(i) / 48000;
+        re += samples[i] * std::cos(w);
+        im += samples[i] * std::sin(w);
+    }
+    return b > a ? 2 * std::hypot(re, im) / double(b - a) : 0;
+}
+
 } // namespace
 
 class SoundTest : public QObject {
@@ -196,6 +261,10 @@ private slots:
     void highSampleRate();
     void cutSound_data();
     void cutSound();
+    void wholeStretch_data();
+    void wholeStretch();
+    void downMix_data();
+    void downMix();
 
 private:
     QString makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate);
@@ -204,6 +273,7 @@ private:
     QTemporaryDir dir;
     QString wav, mp3, notAudio;
     QMap<QString, QString> tones; // two seconds of tone by format, for cutting
+    QMap<QString, QString> lateTones; // by container and codec: silence, then tone to the end
 };
 
 QString SoundTest::makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate)
@@ -537,6 +607,185 @@ void SoundTest::cutSound()
     if (decodes > 0.3)
         QVERIFY(rms(movieSound.samples, 0.05, decodes - 0.05) > 0.05);
     QVERIFY(rms(movieSound.samples, 2.2, 2.8) > 0.05);
+}
+
+// A sound row plays the whole stretch it asks for, whatever the container and codec:
+// the whole file, or its Start and Duration. The file is half a second of silence and
+// then a tone up to its end at 3 s, so that a stretch taken from the wrong place in
+// the file shows at its start and at its end.
+void SoundTest::wholeStretch_data()
+{
+    QTest::addColumn<QStringList>("encode");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("start");  // seconds into the file
+    QTest::addColumn<double>("length"); // seconds; 0: the whole file
+
+    const QList<std::tuple<const char *, QStringList, int>> files {
+        { "WAV", { "-f", "wav", "-c:a", "pcm_s16le" }, 48000 },
+        { "FLAC", { "-f", "flac" }, 44100 },
+        { "AIFF", { "-f", "aiff" }, 44100 },
+        { "MP3", { "-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k" }, 44100 },
+        { "M4A AAC", { "-f", "ipod", "-c:a", "aac", "-b:a", "128k" }, 48000 },
+        { "ADTS AAC", { "-f", "adts", "-c:a", "aac", "-b:a", "128k" }, 44100 },
+        { "Ogg Vorbis", { "-f", "ogg", "-c:a", "libvorbis" }, 44100 },
+        { "Opus", { "-f", "opus", "-c:a", "libopus" }, 48000 },
+        { "Opus in Ogg", { "-f", "ogg", "-c:a", "libopus" }, 48000 },
+        { "FLAC in Ogg", { "-f", "ogg", "-c:a", "flac" }, 44100 },
+        { "Opus in WebM", { "-f", "webm", "-c:a", "libopus" }, 48000 },
+        { "Vorbis in WebM", { "-f", "webm", "-c:a", "libvorbis" }, 44100 },
+        { "FLAC in Matroska", { "-f", "matroska", "-c:a", "flac" }, 48000 },
+    };
+    for (const auto &[name, encode, rate] : files) {
+        QTest::addRow("%s, whole file", name) << encode << rate << 0.0 << 0.0;
+        QTest::addRow("%s, Start and Duration", name) << encode << rate << 0.3 << 2.2;
+        QTest::addRow("%s, Start late in the file", name) << encode << rate << 1.7 << 0.0;
+    }
+}
+
+void SoundTest::wholeStretch()
+{
+    QFETCH(QStringList, encode);
+    QFETCH(int, rate);
+    QFETCH(double, start);
+    QFETCH(double, length);
+
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+    QString &file = lateTones[name];
+    if (file.isEmpty()) {
+        const QString path = dir.filePath(QStringLiteral("late-tone-%1").arg(lateTones.size()));
+        QStringList args { "-v", "error", "-y", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t)*gte(t\\,0.5):s=%1:d=3").arg(rate), "-ac", "2" };
+        const testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), args << encode << path);
+        QVERIFY2(r.ok(), r.err.constData());
+        file = path;
+    }
+    // The file as FFmpeg's own tools play it: where its tone starts and ends.
+    const std::vector<float> fileSound = hear(file).samples;
+    const Span inFile = loudSpan(fileSound, peakOf(fileSound));
+    QVERIFY2(qAbs(inFile.on - 0.5) < 0.03 && qAbs(inFile.off - 3.0) < 0.03,
+        qPrintable(QStringLiteral("%1 to %2").arg(inFile.on).arg(inFile.off)));
+
+    const QString moviePath = movieOfStill(QStringLiteral("stretch"), 600 * 4);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    auto sourceTrack = source->SoundTrack(1);
+    QVERIFY(sourceTrack);
+    // The file's length as FFmpeg reports it (what the Audio page shows and a row
+    // without a Duration asks for) covers its sound.
+    QVERIFY2(sourceTrack->Duration() >= inFile.off - 0.01, qPrintable(QString::number(sourceTrack->Duration())));
+    const double asked = length > 0 ? length : sourceTrack->Duration();
+    QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, start, asked, 0), noErr);
+    QVERIFY(movie->CommitChanges());
+
+    const QString out = dir.filePath(QStringLiteral("stretch.mov"));
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    QCOMPARE(kit::SaveKit(made.get(), out, true, false), 0);
+    const std::vector<float> movieSound = hear(out).samples;
+    const Span inMovie = loudSpan(movieSound, peakOf(fileSound));
+    const double on = std::max(0.0, inFile.on - start);
+    const double off = std::min(inFile.off, start + asked) - start;
+    const double frame = 1024.0 / 48000; // one AAC frame
+    QVERIFY2(qAbs(inMovie.on - on) <= frame && qAbs(inMovie.off - off) <= frame,
+        qPrintable(QStringLiteral("tone from %1 to %2 s, wanted %3 to %4 s")
+                       .arg(inMovie.on, 0, 'f', 3)
+                       .arg(inMovie.off, 0, 'f', 3)
+                       .arg(on, 0, 'f', 3)
+                       .arg(off, 0, 'f', 3)));
+}
+
+// Sound of more than two channels comes down to stereo by the usual matrix and never
+// louder than its loudest channel: each channel peaks at -6 dBFS with a tone of its
+// own (all tones at their crest together every 10 ms), and each tone is heard on the
+// side its channel stands. Mono and stereo are there to show they keep their sides.
+void SoundTest::downMix_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("named"); // false: a WAV that names no layout
+    QTest::addColumn<QString>("sides"); // per channel: Left, Right, Both, or - (not heard)
+
+    QTest::newRow("mono") << "mono" << 1 << true << "B";
+    QTest::newRow("stereo") << "stereo" << 2 << true << "LR";
+    QTest::newRow("3.0") << "3.0" << 3 << true << "LRB";
+    QTest::newRow("4.0") << "4.0" << 4 << true << "LRBB";
+    QTest::newRow("quad") << "quad" << 4 << true << "LRLR";
+    QTest::newRow("5.0") << "5.0" << 5 << true << "LRBLR";
+    QTest::newRow("5.1") << "5.1" << 6 << true << "LRB-LR";
+    QTest::newRow("6.1") << "6.1" << 7 << true << "LRB-BLR";
+    QTest::newRow("7.1") << "7.1" << 8 << true << "LRB-LRLR";
+    QTest::newRow("6 channels, no layout named") << "5.1" << 6 << false << "LRB-LR";
+    QTest::newRow("8 channels, no layout named") << "7.1" << 8 << false << "LRB-LRLR";
+}
+
+void SoundTest::downMix()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, channels);
+    QFETCH(bool, named);
+    QFETCH(QString, sides);
+
+    QStringList tones;
+    for (int c = 0; c < channels; ++c)
+        tones << QStringLiteral("0.5*cos(2*PI*%1*t)").arg(300 + 200 * c);
+    const QString generated = dir.filePath(QStringLiteral("channels-%1.wav").arg(layout));
+    testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-y", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc=%1:c=%2:s=48000:d=1.5")
+                .arg(tones.join(QLatin1Char('|')), layout),
+            "-c:a", "pcm_s16le", generated });
+    QVERIFY2(r.ok(), r.err.constData());
+    // A plain PCM WAV header has no room for a layout.
+    const QString file = named ? generated : dir.filePath(QStringLiteral("channels-%1-unnamed.wav").arg(channels));
+    if (!named) {
+        r = testtools::run(QStringLiteral("sox"), { generated, "-t", "wavpcm", file });
+        QVERIFY2(r.ok(), r.err.constData());
+    }
+    const QJsonObject stream = mediatest::probe(file)[QStringLiteral("streams")][0].toObject();
+    QCOMPARE(stream[QStringLiteral("channels")].toInt(), channels);
+    const QString probedLayout = stream[QStringLiteral("channel_layout")].toString();
+    const bool unnamed = probedLayout.isEmpty() || probedLayout == QLatin1String("unknown");
+    QVERIFY2(named ? probedLayout == layout || (channels <= 2 && unnamed) : unnamed, qPrintable(probedLayout));
+
+    const QString moviePath = movieOfStill(QStringLiteral("channels"), 600 * 2);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    QCOMPARE(sound->InsertSoundTrackSegment(*source->SoundTrack(1), 0, 1.5, 0), noErr);
+    QVERIFY(movie->CommitChanges());
+    const QString out = dir.filePath(QStringLiteral("channels.mov"));
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    QCOMPARE(kit::SaveKit(made.get(), out, true, false), 0);
+    const HeardStereo heard = hearStereo(out);
+    QVERIFY(heard.left.size() > 48000);
+
+    // Never louder than the loudest channel (-6 dBFS), give or take the coder's 1 dB.
+    const float loudest = std::max(peakOf(heard.left), peakOf(heard.right));
+    QVERIFY2(loudest <= 0.5f * std::pow(10.0f, 1.0f / 20) && loudest > 0.1f,
+        qPrintable(QStringLiteral("peak %1 dBFS").arg(20 * std::log10(loudest), 0, 'f', 1)));
+    for (int c = 0; c < channels; ++c) {
+        const double hz = 300 + 200 * c;
+        const double left = amplitudeAt(heard.left, hz, 0.2, 1.2);
+        const double right = amplitudeAt(heard.right, hz, 0.2, 1.2);
+        const QChar side = sides.at(c);
+        const bool wantLeft = side == QLatin1Char('L') || side == QLatin1Char('B');
+        const bool wantRight = side == QLatin1Char('R') || side == QLatin1Char('B');
+        const QString seen = QStringLiteral("channel %1 (%2 Hz): left %3, right %4")
+                                 .arg(c + 1)
+                                 .arg(hz)
+                                 .arg(left, 0, 'f', 3)
+                                 .arg(right, 0, 'f', 3);
+        if (side == QLatin1Char('-'))
+            continue;
+        QVERIFY2((left > 0.05) == wantLeft && (right > 0.05) == wantRight, qPrintable(seen));
+        QVERIFY2((wantLeft || left < 0.005) && (wantRight || right < 0.005), qPrintable(seen));
+    }
 }
 
 QTEST_GUILESS_MAIN(SoundTest)
