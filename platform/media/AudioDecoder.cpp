@@ -209,7 +209,8 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
     if (swr_alloc_set_opts2(&d->swr, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate, &d->dec->ch_layout,
-                            d->dec->sample_fmt, d->dec->sample_rate, 0, nullptr) < 0)
+            d->dec->sample_fmt, d->dec->sample_rate, 0, nullptr)
+        < 0)
         return kBadFormat;
     // More channels than the movie has are mixed down by the usual matrix (centre and
     // surrounds at -3 dB into their side), scaled so that no output channel adds up

@@ -107,7 +107,7 @@ std::int64_t LocatePacket(const uchar *file, qint64 fileSize, const AVPacket *pk
     if (matchesAt(pkt->pos))
         return pkt->pos;
     // Parsed packets may report the position of the read that held their start.
-    for (const qint64 base : {qint64(searchFrom), qint64(pkt->pos)}) {
+    for (const qint64 base : { qint64(searchFrom), qint64(pkt->pos) }) {
         if (base < 0 || base >= fileSize)
             continue;
         const qint64 to = std::min<qint64>(fileSize, base + kSearchWindow + size);
@@ -328,9 +328,11 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
     // Start in seconds counts from there, as players count it.
     const TimeValue mediaLength = media->duration();
     TimeValue mediaStart = 0;
-    const std::int64_t soundStart = std::max<std::int64_t>(st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, 0);
+    const std::int64_t soundStart
+        = std::max<std::int64_t>(st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, 0);
     if (audio && soundStart > first)
-        mediaStart = std::min<TimeValue>(av_rescale_q(soundStart - first, st->time_base, mediaBase), mediaLength - 1);
+        mediaStart = std::min<TimeValue>(
+            av_rescale_q(soundStart - first, st->time_base, mediaBase), mediaLength - 1);
     TimeValue wanted = mediaLength - mediaStart;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         wanted = av_rescale_q(st->duration, st->time_base, mediaBase);

@@ -202,7 +202,7 @@ Span loudSpan(const std::vector<float> &samples, float level, double from = 0, d
             first = std::min(first, i);
             last = i + 1;
         }
-    return last > 0 ? Span{double(first) / 48000, double(last) / 48000} : Span{};
+    return last > 0 ? Span { double(first) / 48000, double(last) / 48000 } : Span {};
 }
 
 float peakOf(const std::vector<float> &samples)
@@ -215,9 +215,11 @@ float peakOf(const std::vector<float> &samples)
 
 // Amplitude of one frequency in one channel of interleaved samples at 48 kHz, over
 // the frames from..to (seconds).
-double amplitudeAt(const std::vector<float> &samples, int channels, int channel, double hz, double from, double to)
+double amplitudeAt(
+    const std::vector<float> &samples, int channels, int channel, double hz, double from, double to)
 {
-    const size_t a = size_t(from * 48000), b = std::min(samples.size() / size_t(channels), size_t(to * 48000));
+    const size_t a = size_t(from * 48000),
+                 b = std::min(samples.size() / size_t(channels), size_t(to * 48000));
     double re = 0, im = 0;
     for (size_t i = a; i < b; ++i) {
         const double w = 2 * M_PI * hz * double(i) / 48000;
@@ -637,7 +639,8 @@ void SoundTest::wholeStretch()
             "aevalsrc=0.5*sin(2*PI*440*t)*gte(t\\,0.5):s=48000:d=3" };
         for (const auto &f : soundFormats()) {
             lateTones[f.first] = dir.filePath(QStringLiteral("late-tone-%1").arg(lateTones.size()));
-            args << "-ac" << "2" << f.second << lateTones[f.first];
+            args << "-ac"
+                 << "2" << f.second << lateTones[f.first];
         }
         const testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), args);
         QVERIFY2(r.ok(), r.err.constData());
@@ -682,7 +685,8 @@ void SoundTest::wholeStretch()
         const double on = row.at + std::max(0.0, inFile.on - row.start);
         // Up to the next row at the latest (a file whose coder's lead-in FFmpeg cannot
         // tell plays later than its tone was made).
-        const double off = std::min(row.at + std::min(inFile.off, row.start + row.duration) - row.start, row.at + 3);
+        const double off
+            = std::min(row.at + std::min(inFile.off, row.start + row.duration) - row.start, row.at + 3);
         if (qAbs(inMovie.on - on) > frame || qAbs(inMovie.off - off) > frame)
             wrong << QStringLiteral("row at %1 s: tone from %2 to %3 s, wanted %4 to %5 s")
                          .arg(row.at)
@@ -731,12 +735,12 @@ void SoundTest::downMix()
     const QString generated = dir.filePath(QStringLiteral("channels-%1.wav").arg(layout));
     testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"),
         { "-v", "error", "-y", "-f", "lavfi", "-i",
-            QStringLiteral("aevalsrc=%1:c=%2:s=48000:d=1.2")
-                .arg(tones.join(QLatin1Char('|')), layout),
+            QStringLiteral("aevalsrc=%1:c=%2:s=48000:d=1.2").arg(tones.join(QLatin1Char('|')), layout),
             "-c:a", "pcm_s16le", generated });
     QVERIFY2(r.ok(), r.err.constData());
     // A plain PCM WAV header has no room for a layout.
-    const QString file = named ? generated : dir.filePath(QStringLiteral("channels-%1-unnamed.wav").arg(channels));
+    const QString file
+        = named ? generated : dir.filePath(QStringLiteral("channels-%1-unnamed.wav").arg(channels));
     if (!named) {
         r = testtools::run(QStringLiteral("sox"), { generated, "-t", "wavpcm", file });
         QVERIFY2(r.ok(), r.err.constData());
