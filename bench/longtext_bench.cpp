@@ -9,7 +9,7 @@
 //
 //   longtext_bench [--chars N]... [--tiled | --size P]   a table (default N: 4000, 1000000, 2000000)
 //   longtext_bench --case frame|thumbnail --chars N [--tiled | --size P]   one case, one line
-//   longtext_bench --case list --chars N [--cell C]   one case, one line
+//   longtext_bench --case list [--chars N] [--cell C]   one case, one line (default N: 50000000)
 //
 // --cell names the long cell of the file's second row: picture0 (the name shown),
 // picture1 (Description1, the default), picture2, picture3 (the setup text),
