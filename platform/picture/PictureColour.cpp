@@ -243,8 +243,8 @@ bool PngHoldsIccProfile(const QString &path)
         const QByteArray head = file.read(8);
         if (head.size() != 8)
             return false;
-        const qint64 length = qint64(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8
-            | uchar(head[3]);
+        const qint64 length
+            = qint64(uchar(head[0])) << 24 | uchar(head[1]) << 16 | uchar(head[2]) << 8 | uchar(head[3]);
         const QByteArray type = head.mid(4);
         if (type == "iCCP")
             return true;

@@ -110,8 +110,8 @@ private slots:
             QSKIP("exiftool and ImageMagick make the fixtures");
         using testtools::writeColourPicture;
         for (const char *suffix : { "jpg", "png", "tif" }) {
-            QVERIFY(writeColourPicture(file(QStringLiteral("adobe-profile.%1").arg(suffix)), kGreen,
-                ColourStore::AdobeRgbProfile));
+            QVERIFY(writeColourPicture(
+                file(QStringLiteral("adobe-profile.%1").arg(suffix)), kGreen, ColourStore::AdobeRgbProfile));
             QVERIFY(writeColourPicture(
                 file(QStringLiteral("srgb-profile.%1").arg(suffix)), kGreen, ColourStore::SRgbProfile));
             QVERIFY(writeColourPicture(
@@ -129,10 +129,12 @@ private slots:
         QVERIFY(testtools::makeImage(file("gamma-chunks.png"), 64, 48, "xc:rgb(60,200,60)"));
         // EXIF that does not say Adobe RGB, or cannot be followed.
         QVERIFY(writeColourPicture(file("exif-r98.jpg"), kGreen, ColourStore::AdobeRgbExif));
-        QVERIFY(testtools::run("exiftool", { "-q", "-overwrite_original", "-InteropIndex=R98", file("exif-r98.jpg") })
+        QVERIFY(testtools::run(
+            "exiftool", { "-q", "-overwrite_original", "-InteropIndex=R98", file("exif-r98.jpg") })
                     .ok());
         QVERIFY(writeColourPicture(file("exif-srgb.jpg"), kGreen, ColourStore::AdobeRgbExif));
-        QVERIFY(testtools::run("exiftool", { "-q", "-overwrite_original", "-ColorSpace=sRGB", file("exif-srgb.jpg") })
+        QVERIFY(testtools::run(
+            "exiftool", { "-q", "-overwrite_original", "-ColorSpace=sRGB", file("exif-srgb.jpg") })
                     .ok());
         for (const char *suffix : { "jpg", "tif" }) {
             const QString path = file(QStringLiteral("exif-outside.%1").arg(suffix));
@@ -151,14 +153,14 @@ private slots:
         QVERIFY(writeColourPicture(file("short-profile.png"), kGreen, ColourStore::Untagged));
         QVERIFY(testtools::embedIccProfile(
             file("short-profile.png"), adobeProfile([](QByteArray &icc) { icc.truncate(icc.size() / 2); })));
-        QVERIFY(testtools::run("convert", { "-size", "64x48", "xc:rgb(60,200,60)", "-colorspace", "CMYK",
-                                              file("cmyk-profile.jpg") })
+        QVERIFY(testtools::run("convert",
+            { "-size", "64x48", "xc:rgb(60,200,60)", "-colorspace", "CMYK", file("cmyk-profile.jpg") })
                     .ok());
         QVERIFY(testtools::embedIccProfile(
             file("cmyk-profile.jpg"), adobeProfile([](QByteArray &icc) { icc.replace(16, 4, "CMYK"); })));
         // A grey picture with a grey profile (the tone curve of Adobe RGB).
-        QVERIFY(testtools::run("convert", { "-size", "64x48", "xc:gray50", "-colorspace", "Gray",
-                                              file("grey-profile.jpg") })
+        QVERIFY(testtools::run(
+            "convert", { "-size", "64x48", "xc:gray50", "-colorspace", "Gray", file("grey-profile.jpg") })
                     .ok());
         QVERIFY(testtools::embedIccProfile(file("grey-profile.jpg"), adobeProfile([](QByteArray &icc) {
             icc.replace(16, 4, "GRAY");

@@ -1396,8 +1396,8 @@ void TestMovie::photosInAdobeRgb()
     using testtools::ColourStore;
     const QColor green(60, 200, 60);
     const QList<QPair<QString, ColourStore>> photos { { "adobe-profile.jpg", ColourStore::AdobeRgbProfile },
-        { "adobe-profile.png", ColourStore::AdobeRgbProfile }, { "adobe-exif.jpg", ColourStore::AdobeRgbExif },
-        { "srgb.jpg", ColourStore::Untagged } };
+        { "adobe-profile.png", ColourStore::AdobeRgbProfile },
+        { "adobe-exif.jpg", ColourStore::AdobeRgbExif }, { "srgb.jpg", ColourStore::Untagged } };
     for (const auto &[name, store] : photos) {
         QVERIFY(testtools::writeColourPicture(fixture(name), green, store, QSize(320, 240)));
         addPicture(fixture(name));
@@ -1425,8 +1425,10 @@ void TestMovie::photosInAdobeRgb()
                 "rawvideo", "-pix_fmt", "rgb24", "-" });
         QVERIFY2(frame.out.size() == 16 * 16 * 3, frame.err.constData());
         const int middle = (8 * 16 + 8) * 3;
-        const QColor shown(quint8(frame.out[middle]), quint8(frame.out[middle + 1]), quint8(frame.out[middle + 2]));
-        QVERIFY2(testtools::colourNear(shown, green, 6), qPrintable(photos[i].first + ": " + shown.name()));
+        const QColor shown(
+            quint8(frame.out[middle]), quint8(frame.out[middle + 1]), quint8(frame.out[middle + 2]));
+        // The JPEG's own rounding of the Adobe RGB numbers is up to four levels in sRGB.
+        QVERIFY2(testtools::colourNear(shown, green, 5), qPrintable(photos[i].first + ": " + shown.name()));
     }
 }
 

@@ -26,8 +26,8 @@ bool writeColourPicture(
         return false;
     if (store != ColourStore::AdobeRgbExif)
         return true;
-    return run("exiftool",
-        { "-q", "-overwrite_original", "-ColorSpace=Uncalibrated", "-InteropIndex=R03", path })
+    return run(
+        "exiftool", { "-q", "-overwrite_original", "-ColorSpace=Uncalibrated", "-InteropIndex=R03", path })
         .ok();
 }
 
@@ -43,7 +43,8 @@ bool embedIccProfile(const QString &path, const QByteArray &profile)
 
 bool colourNear(const QColor &c, const QColor &expected, int tolerance)
 {
-    return std::abs(c.red() - expected.red()) <= tolerance && std::abs(c.green() - expected.green()) <= tolerance
+    return std::abs(c.red() - expected.red()) <= tolerance
+        && std::abs(c.green() - expected.green()) <= tolerance
         && std::abs(c.blue() - expected.blue()) <= tolerance;
 }
 
