@@ -145,11 +145,18 @@ void FormAnchors::apply(const QRect &contentArea)
 
 WholeCharacterValidator::WholeCharacterValidator(QLineEdit *field, int maxLength)
     : QValidator(field)
+    , field(field)
     , maxLength(maxLength)
     , before(field->text())
 {
     field->setMaxLength(maxLength + wm::kWholeCharacterLookAhead);
     field->setValidator(this);
+}
+
+void WholeCharacterValidator::hold(QLineEdit *field, int maxLength)
+{
+    if (!dynamic_cast<const WholeCharacterValidator *>(field->validator()))
+        new WholeCharacterValidator(field, maxLength);
 }
 
 QValidator::State WholeCharacterValidator::validate(QString &input, int &pos) const
@@ -163,7 +170,11 @@ QValidator::State WholeCharacterValidator::validate(QString &input, int &pos) co
         while (start < lastStart && before[start] == input[start])
             ++start;
         const QString head = wm::WholeCharactersWithin(input.left(pos), maxLength - tail);
-        if (head.size() <= start)
+        // Nothing of what came in fits. Qt puts the text back as it was before
+        // an edit of the user's, but keeps a text that code set (setText() starts
+        // a new undo history), so that one is cut here instead: the cursor is at
+        // its end, and head is its whole characters that fit.
+        if (head.size() <= start && field->isUndoAvailable())
             return Invalid;
         input = head + input.mid(pos);
         pos = int(head.size());

@@ -27,18 +27,22 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
-// Holds a text field to a length and keeps its characters whole: what is typed
-// or pasted is taken up to the last whole character that fits (an accent stays
-// with its letter, an emoji with its halves), and what does not fit at all
-// leaves the field as it was; a stray half of an emoji is dropped. It sets the
-// field's own limit a little higher, so that it sees the character beyond the
-// cut.
+// Holds a text field to a length and keeps its characters whole: what is typed,
+// pasted, dropped or composed is taken up to the last whole character that fits
+// (an accent stays with its letter, an emoji with its halves), and what does not
+// fit at all leaves the field as it was; a text set by code is cut after the
+// last whole character that fits; a stray half of an emoji is dropped. It sets
+// the field's own limit a little higher, so that it sees the character beyond
+// the cut.
 class WholeCharacterValidator : public QValidator {
 public:
     WholeCharacterValidator(QLineEdit *field, int maxLength);
+    // Holds field to maxLength, unless a validator of this kind holds it already.
+    static void hold(QLineEdit *field, int maxLength);
     State validate(QString &input, int &pos) const override;
 
 private:
+    QLineEdit *field;
     int maxLength;
     // The field's text as last validated: what was there before an edit.
     mutable QString before;

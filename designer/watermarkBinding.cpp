@@ -100,7 +100,7 @@ void watermark::LoadControls()
 
         // Text line 1.
         line1Choice = { w.W1Font, w.W1FontName, w.W1SizeList, w.W1Size, false, false };
-        // Cut on a whole character here: the field alone would cut at its length.
+        // Held as a setup text is read (the field would hold it the same way).
         WaterField->setText(wm::HeldLineText(w.W1Text));
         BoldBox->setChecked(w.W1Bold);
         UnderlineBox->setChecked(w.W1Underline);

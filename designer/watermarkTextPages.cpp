@@ -69,7 +69,12 @@ void watermark::pickSwatchColour(FormRectangle *swatch)
 void watermark::openTagEditor(FormTextField *field)
 {
     Prefs.tmpEditText = field->text();
-    EditTextWin::instance()->ShowModal();
+    EditTextWin *editor = EditTextWin::instance();
+    // The editor's field takes what the line's field takes: typing, pasting or
+    // inserting a tag there stops at the same limit, and leaves the line's
+    // characters where they stand.
+    WholeCharacterValidator::hold(editor->EditField1, wm::kMaxLineTextLength);
+    editor->ShowModal();
     field->setText(wm::HeldLineText(Prefs.tmpEditText));
 }
 

@@ -151,13 +151,14 @@ QString EditTextWin::tagForRow(int row)
 
 void EditTextWin::InsertButton_Action()
 {
-    const QString text = EditField1->text();
     const int caret
         = EditField1->hasSelectedText() ? EditField1->selectionStart() : EditField1->cursorPosition();
     const QString tag = tagForRow(PopupMenu1->currentIndex());
-    EditField1->setText(text.left(caret) + tag + text.mid(caret));
-    EditField1->deselect();
-    EditField1->setCursorPosition(caret + tag.size());
+    // Inserted as a paste at the caret is, so that a limit the field is given
+    // holds for a tag as for typing: what does not fit stays out, and the text
+    // after the caret stays.
+    EditField1->setCursorPosition(caret);
+    EditField1->insert(tag);
 }
 
 void EditTextWin::PushButton1_Action()

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -362,6 +363,136 @@ private slots:
         QCOMPARE(field->text(), kept);
         w->SaveButton1->click();
         QCOMPARE(line == 1 ? WaterVars.W1Text : WaterVars.W2Text, kept);
+    }
+
+    // Whatever puts text into a line's field keeps the line's limit as a paste
+    // does: what does not fit whole is left out or cut after the last whole
+    // character, the field's own characters stay, and Save writes a line that a
+    // setup text gives back unchanged.
+    void insertionsKeepTheLineLimit_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<int>("cursor"); // -1: at the end
+        QTest::addColumn<QString>("inserted"); // typed, composed, dropped, or set after held
+        QTest::addColumn<QString>("kept");
+        const QString full(4000, 'A');
+        const QString oneFree(3999, 'A');
+        // A full line whose two halves differ, so that a lost tail shows.
+        const QString halves = QString(2000, 'A') + QString(2000, 'Z');
+        const QString sign = QString::fromUtf8("\u00A9");
+        const QString accented = QString::fromUtf8("e\u0301");
+        const QString tag = EditTextWin::tagForRow(0);
+
+        QTest::newRow("copyright, Text 1 full") << "copyright" << 1 << full << -1 << QString() << full;
+        QTest::newRow("copyright, Text 2 full, caret at the start")
+            << "copyright" << 2 << full << 0 << QString() << full;
+        QTest::newRow("copyright, full, ending in an accented letter")
+            << "copyright" << 1 << QString(3998, 'A') + accented << -1 << QString()
+            << QString(3998, 'A') + accented;
+        QTest::newRow("copyright, Text 2, one free")
+            << "copyright" << 2 << oneFree << -1 << QString() << oneFree + sign;
+        QTest::newRow("tag picker, Text 1 full, caret inside")
+            << "tag" << 1 << halves << 2000 << QString() << halves;
+        QTest::newRow("tag picker, Text 2 full, caret at the end")
+            << "tag" << 2 << halves << -1 << QString() << halves;
+        QTest::newRow("tag picker, Text 1, five free, caret inside")
+            << "tag" << 1 << halves.left(3995) << 2000 << QString()
+            << halves.left(2000) + tag.left(5) + halves.mid(2000, 1995);
+        QTest::newRow("tag picker, Text 2, one free before an accented letter")
+            << "tag" << 2 << QString(3997, 'A') + accented << 3997 << QString()
+            << QString(3997, 'A') + tag.left(1) + accented;
+        QTest::newRow("typed, Text 1 full, caret inside") << "typed" << 1 << full << 10 << "x" << full;
+        QTest::newRow("typed, Text 2, one free") << "typed" << 2 << oneFree << -1 << "AB" << full;
+        QTest::newRow("composed, Text 2, one free, an accented letter")
+            << "composed" << 2 << oneFree << -1 << accented << oneFree;
+        QTest::newRow("composed, Text 1, two free, an accented letter")
+            << "composed" << 1 << QString(3998, 'A') << -1 << accented << QString(3998, 'A') + accented;
+        QTest::newRow("dropped, Text 1 full") << "dropped" << 1 << full << -1 << "xyz" << full;
+        QTest::newRow("dropped, Text 1, two free")
+            << "dropped" << 1 << QString(3998, 'A') << -1 << "AAB" << full;
+        QTest::newRow("dropped, Text 2, one free, an accented letter")
+            << "dropped" << 2 << oneFree << -1 << accented << oneFree;
+        QTest::newRow("set by code, Text 1 full, a letter more") << "set" << 1 << full << -1 << "x" << full;
+        QTest::newRow("set by code, Text 2, one free, an accented letter")
+            << "set" << 2 << oneFree << -1 << accented << oneFree;
+        QTest::newRow("set by code, Text 1, two free, an emoji and more")
+            << "set" << 1 << QString(3998, 'A') << -1 << QString::fromUtf8("\U0001F600 tail")
+            << QString(3998, 'A') + QString::fromUtf8("\U0001F600");
+        QTest::newRow("set by code, Text 2, a flag across the limit")
+            << "set" << 2 << QString(3998, 'A') << -1 << QString::fromUtf8("\U0001F1E9\U0001F1EA")
+            << QString(3998, 'A');
+        QTest::newRow("set by code, Text 1, a family across the limit")
+            << "set" << 1 << QString(3996, 'A') << -1 << QString::fromUtf8("\U0001F468\u200D\U0001F469")
+            << QString(3996, 'A');
+        QTest::newRow("copyright undone and redone, one free")
+            << "undo" << 1 << oneFree << -1 << QString() << oneFree + sign;
+    }
+    void insertionsKeepTheLineLimit()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, line);
+        QFETCH(QString, held);
+        QFETCH(int, cursor);
+        QFETCH(QString, inserted);
+        QFETCH(QString, kept);
+        FormTextField *field = line == 1 ? w->WaterField : w->WaterField2;
+        QToolButton *copyright = line == 1 ? w->CopyrightButton1 : w->BevelButton1;
+        field->setText(held);
+        QCOMPARE(field->text(), held);
+        const int at = cursor < 0 ? int(held.size()) : cursor;
+        field->setCursorPosition(at);
+        if (way == "copyright") {
+            copyright->click();
+        } else if (way == "tag") {
+            QTimer::singleShot(0, this, [at] {
+                EditTextWin *editor = EditTextWin::instance();
+                editor->EditField1->setCursorPosition(at);
+                editor->PopupMenu1->setCurrentIndex(0);
+                editor->InsertButton->click();
+                editor->PushButton1->click();
+            });
+            (line == 1 ? w->PushButton6 : w->PushButton7)->click();
+        } else if (way == "set") {
+            field->setText(held + inserted);
+        } else if (way == "typed") {
+            field->setFocus();
+            QTest::keyClicks(field, inserted);
+        } else if (way == "composed") {
+            QInputMethodEvent commit;
+            commit.setCommitString(inserted);
+            QCoreApplication::sendEvent(field, &commit);
+        } else if (way == "dropped") {
+            QMimeData data;
+            data.setText(inserted);
+            const QPoint spot(field->width() / 2, field->height() / 2);
+            QDragEnterEvent enter(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(field, &enter);
+            QDropEvent drop(spot, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(field, &drop);
+            QVERIFY(drop.isAccepted());
+        } else {
+            copyright->click();
+            QTest::keySequence(field, QKeySequence::Undo);
+            QTest::keySequence(field, QKeySequence::Redo);
+        }
+        QCOMPARE(field->text().size(), kept.size());
+        QCOMPARE(field->text(), kept);
+        if (way == "set") {
+            // A setup text reader cuts the same text where the field does.
+            WaterVarsModule given;
+            given.W1Text = held + inserted;
+            WaterVarsModule read;
+            read.LoadFromStringXML(given.CreateSaveSettingXML());
+            QCOMPARE(read.W1Text, kept);
+        }
+        w->SaveButton1->click();
+        const QString saved = line == 1 ? WaterVars.W1Text : WaterVars.W2Text;
+        QCOMPARE(saved, kept);
+        WaterVarsModule readBack;
+        readBack.LoadFromStringXML(WaterVars.CreateSaveSettingXML());
+        QCOMPARE(line == 1 ? readBack.W1Text : readBack.W2Text, saved);
     }
 
     void customPositions()
