@@ -1,8 +1,57 @@
 #include "slideshow/Controls.h"
+#include "wmengine/DesignLimits.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextBoundaryFinder>
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+// The end of text that starts at a whole character and holds at most length
+// code units. Only the code units near the cut are looked at, however long the
+// text: whether a cut falls inside a character depends on the few before it.
+QString wholeCharactersAtEnd(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    const qsizetype cut = text.size() - length;
+    const qsizetype from = std::max<qsizetype>(0, cut - 32);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, QStringView(text).mid(from, cut - from + 32));
+    finder.setPosition(cut - from);
+    if (!finder.isAtBoundary())
+        finder.toNextBoundary();
+    const qsizetype start = finder.position() < 0 ? text.size() : from + finder.position();
+    return text.mid(start);
+}
+
+// A cell's item: its display text is what the cell shows of the text it holds
+// (read whole through Qt::EditRole).
+class CellItem : public QTableWidgetItem {
+public:
+    using QTableWidgetItem::QTableWidgetItem;
+    QVariant data(int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QTableWidgetItem::data(role);
+        const QVariant value = QTableWidgetItem::data(Qt::EditRole);
+        if (value.typeId() != QMetaType::QString || value.toString().size() <= kShownTextLength)
+            return value;
+        return ShownCellText(value.toString());
+    }
+    QTableWidgetItem *clone() const override { return new CellItem(*this); }
+};
+
+} // namespace
+
+QString ShownCellText(const QString &text)
+{
+    if (text.size() <= kShownTextLength)
+        return text;
+    return wm::WholeCharactersWithin(text, kShownTextLength) + kEllipsis;
+}
 
 ListBox::ListBox(const QStringList &headings, QWidget *parent)
     : QTableWidget(0, int(headings.size()), parent)
@@ -17,6 +66,7 @@ ListBox::ListBox(const QStringList &headings, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     horizontalHeader()->setHighlightSections(false);
+    setItemPrototype(new CellItem);
 }
 
 int ListBox::AddRow(const QString &text)
@@ -24,7 +74,7 @@ int ListBox::AddRow(const QString &text)
     const int row = rowCount();
     insertRow(row);
     for (int c = 0; c < columnCount(); ++c)
-        setItem(row, c, new QTableWidgetItem(c == 0 ? text : QString()));
+        setItem(row, c, new CellItem(c == 0 ? text : QString()));
     return row;
 }
 
@@ -34,7 +84,7 @@ QTableWidgetItem *ListBox::itemAt(int row, int column, bool create)
         return nullptr;
     QTableWidgetItem *it = item(row, column);
     if (!it && create) {
-        it = new QTableWidgetItem;
+        it = new CellItem;
         setItem(row, column, it);
     }
     return it;
@@ -43,7 +93,7 @@ QTableWidgetItem *ListBox::itemAt(int row, int column, bool create)
 QString ListBox::Cell(int row, int column) const
 {
     const QTableWidgetItem *it = item(row, column);
-    return it ? it->text() : QString();
+    return it ? it->data(Qt::EditRole).toString() : QString();
 }
 
 void ListBox::SetCell(int row, int column, const QString &text)
@@ -178,7 +228,22 @@ void ElidingLabel::paintEvent(QPaintEvent *)
     const QRect r = contentsRect();
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     p.setFont(font());
-    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), mode, r.width()));
+    QString shown = text();
+    if (shown.size() > kShownTextLength) {
+        const int half = kShownTextLength / 2;
+        switch (mode) {
+        case Qt::ElideLeft:
+            shown = kEllipsis + wholeCharactersAtEnd(shown, kShownTextLength);
+            break;
+        case Qt::ElideMiddle:
+            shown = wm::WholeCharactersWithin(shown, half) + kEllipsis + wholeCharactersAtEnd(shown, half);
+            break;
+        default:
+            shown = ShownCellText(shown);
+            break;
+        }
+    }
+    p.drawText(r, int(alignment()), fontMetrics().elidedText(shown, mode, r.width()));
 }
 
 QImage DrawableImage(const Picture &picture)

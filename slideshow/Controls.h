@@ -11,9 +11,20 @@
 #include <QVariant>
 #include <QWidget>
 
+// The most characters (UTF-16 code units) a list cell or a one-line label lays
+// out of its text: far more than either can show, and few enough to draw at
+// every repaint. A text from a file can be millions of characters long.
+inline constexpr int kShownTextLength = 1000;
+
+// What a list cell shows of its text: the text itself, or, when it is longer
+// than kShownTextLength, its start up to the last whole character (grapheme)
+// within that length followed by an ellipsis.
+QString ShownCellText(const QString &text);
+
 // A list of rows with text cells; every cell may carry a tag (any value).
 // Column widths are given as percentages of the list's width; the last
-// column takes what is left.
+// column takes what is left. A cell keeps its text whole (Cell) and shows
+// ShownCellText of it.
 class ListBox : public QTableWidget {
 public:
     ListBox(const QStringList &headings, QWidget *parent = nullptr);
@@ -60,7 +71,9 @@ private:
 QList<int> ColumnWidths(int total, const QList<int> &shares, const QList<int> &minimums);
 
 // A label that shows as much of its text as fits, with an ellipsis where text
-// is left out; text() stays whole.
+// is left out; text() stays whole. Of a text longer than kShownTextLength only
+// the characters that could be shown are laid out: its start and, eliding in the
+// middle, its end.
 class ElidingLabel : public QLabel {
 public:
     explicit ElidingLabel(Qt::TextElideMode mode, QWidget *parent = nullptr)

@@ -36,7 +36,7 @@ int MoveRow(ListBox &list, int from, int before)
     const int to = before > from ? before - 1 : before;
     list.insertRow(to);
     for (int c = 0; c < items.size(); ++c)
-        list.setItem(to, c, items[c] ? items[c] : new QTableWidgetItem);
+        list.setItem(to, c, items[c] ? items[c] : list.itemPrototype()->clone());
     list.selectRow(to);
     return to;
 }

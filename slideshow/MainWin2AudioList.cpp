@@ -131,8 +131,8 @@ bool MainWin2::loadAudioRow(int row, bool tell)
 {
     try {
         fAudioFileName->setText(AudioBox->Cell(row, 0));
-        fAudioDuration->setText(AudioBox->Cell(row, 1));
-        fAudioStart->setText(AudioBox->Cell(row, 2));
+        rowediting::SetFieldText(fAudioDuration, AudioBox->Cell(row, 1));
+        rowediting::SetFieldText(fAudioStart, AudioBox->Cell(row, 2));
         const FolderItem file = AudioBox->CellTag(row, 0).value<FolderItem>();
         const media::kit::MoviePtr movie
             = file.isNull() || !file.Exists() ? nullptr : media::kit::OpenAsMovie(file.AbsolutePath());
@@ -165,8 +165,8 @@ bool MainWin2::loadAudioRow(int row, bool tell)
 void MainWin2::clearAudioPage()
 {
     fAudioFileName->clear();
-    fAudioDuration->clear();
-    fAudioStart->clear();
+    rowediting::SetFieldText(fAudioDuration, QString());
+    rowediting::SetFieldText(fAudioStart, QString());
     fAudioTotalLendth->clear();
     player->setFile(QString());
     audioLength = 0;
@@ -217,8 +217,8 @@ void MainWin2::PreviewAudioSaveButton_Action()
         const int row = AudioBox->ListIndex();
         if (row < 0)
             return;
-        AudioBox->SetCell(row, 1, fAudioDuration->text());
-        AudioBox->SetCell(row, 2, fAudioStart->text());
+        AudioBox->SetCell(row, 1, rowediting::FieldText(fAudioDuration));
+        AudioBox->SetCell(row, 2, rowediting::FieldText(fAudioStart));
         setAudioEditPending(false);
     });
 }
@@ -229,8 +229,8 @@ void MainWin2::PreviewAudioCancelButton_Action()
         const int row = AudioBox->ListIndex();
         if (row < 0)
             return;
-        fAudioDuration->setText(AudioBox->Cell(row, 1));
-        fAudioStart->setText(AudioBox->Cell(row, 2));
+        rowediting::SetFieldText(fAudioDuration, AudioBox->Cell(row, 1));
+        rowediting::SetFieldText(fAudioStart, AudioBox->Cell(row, 2));
         setAudioEditPending(false);
     });
 }

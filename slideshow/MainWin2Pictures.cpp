@@ -196,8 +196,8 @@ void MainWin2::setPicturePageUsable(bool usable)
         // A row that cannot be shown: nothing of another row stays on the
         // page to be saved into it.
         fImageHeightWidth->clear();
-        fImageDesc1->clear();
-        fImageDesc2->clear();
+        rowediting::SetFieldText(fImageDesc1, QString());
+        rowediting::SetFieldText(fImageDesc2, QString());
         rowediting::SetExactText(fImageWMsettings, QString());
         fImageCanvas->setBackdrop(nullptr);
         setPictureEditPending(false);
@@ -246,8 +246,8 @@ bool MainWin2::loadPictureRow(int row, bool tell)
         setPicturePageUsable(true);
         fImageHeightWidth->setText(
             QStringLiteral("%1 pixels by %2 pixels").arg(picture->Width()).arg(picture->Height()));
-        fImageDesc1->setText(ImageBox->Cell(row, 1));
-        fImageDesc2->setText(ImageBox->Cell(row, 2));
+        rowediting::SetFieldText(fImageDesc1, ImageBox->Cell(row, 1));
+        rowediting::SetFieldText(fImageDesc2, ImageBox->Cell(row, 2));
         const QString setup = ImageBox->Cell(row, 3);
         rowediting::SetExactText(fImageWMsettings, setup);
         for (int w = 0; w < WatermarkBox->ListCount(); ++w) {
@@ -320,8 +320,8 @@ void MainWin2::PreviewIMGSaveButton_Action()
         // No row, or a page that holds no row (its row could not be shown).
         if (row < 0 || !PreviewIMGSaveButton->isEnabledTo(this))
             return;
-        ImageBox->SetCell(row, 1, fImageDesc1->text());
-        ImageBox->SetCell(row, 2, fImageDesc2->text());
+        ImageBox->SetCell(row, 1, rowediting::FieldText(fImageDesc1));
+        ImageBox->SetCell(row, 2, rowediting::FieldText(fImageDesc2));
         ImageBox->SetCell(row, 3, rowediting::ExactText(fImageWMsettings));
         if (PreviewIMGISDirty)
             CreatePreview();
@@ -335,8 +335,8 @@ void MainWin2::PreviewImgCancelButton_Action()
         const int row = ImageBox->ListIndex();
         if (row < 0 || !PreviewImgCancelButton->isEnabledTo(this))
             return;
-        fImageDesc1->setText(ImageBox->Cell(row, 1));
-        fImageDesc2->setText(ImageBox->Cell(row, 2));
+        rowediting::SetFieldText(fImageDesc1, ImageBox->Cell(row, 1));
+        rowediting::SetFieldText(fImageDesc2, ImageBox->Cell(row, 2));
         rowediting::SetExactText(fImageWMsettings, ImageBox->Cell(row, 3));
         setPictureEditPending(false);
     });

@@ -66,7 +66,7 @@ void MainWin2::CreatePreview(const PicturePtr &picture)
         if (!p && !turn.isNone())
             throw std::runtime_error("turn failed");
         fImageCanvas->setBackdrop(PreviewSquare(p, rowediting::ExactText(fImageWMsettings),
-            fImageDesc1->text(), fImageDesc2->text(), BackgroundColorBox->FillColor()));
+            rowediting::FieldText(fImageDesc1), rowediting::FieldText(fImageDesc2), BackgroundColorBox->FillColor()));
     } catch (...) {
         ui::Ui().showMessage(QStringLiteral("error in createPreview"));
     }

@@ -1,5 +1,7 @@
 #include "slideshow/RowEditing.h"
+#include "wmengine/DesignLimits.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace rowediting {
@@ -46,13 +48,30 @@ void SetExactText(QPlainTextEdit *field, const QString &text)
 {
     field->setProperty("exactText", text);
     field->setProperty("shownText", QString());
-    field->setPlainText(text);
+    field->setPlainText(wm::WholeCharactersWithin(text, kLongestShownSetup));
     field->setProperty("shownText", field->toPlainText());
 }
 
 QString ExactText(const QPlainTextEdit *field)
 {
     const QString shown = field->toPlainText();
+    const QVariant exact = field->property("exactText");
+    if (exact.isValid() && field->property("shownText").toString() == shown)
+        return exact.toString();
+    return shown;
+}
+
+void SetFieldText(QLineEdit *field, const QString &text)
+{
+    field->setProperty("exactText", text);
+    field->setProperty("shownText", QString());
+    field->setText(wm::WholeCharactersWithin(text, field->maxLength()));
+    field->setProperty("shownText", field->text());
+}
+
+QString FieldText(const QLineEdit *field)
+{
+    const QString shown = field->text();
     const QVariant exact = field->property("exactText");
     if (exact.isValid() && field->property("shownText").toString() == shown)
         return exact.toString();

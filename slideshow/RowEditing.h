@@ -7,6 +7,7 @@
 
 #include "platform/ui/UiServices.h"
 
+class QLineEdit;
 class QPlainTextEdit;
 
 namespace rowediting {
@@ -25,12 +26,26 @@ ui::PromptSpec AudioPrompt();
 // Asks through the UI services when an edit is pending; no question otherwise.
 ClickStep DecideClick(bool editPending, const ui::PromptSpec &prompt);
 
+// The most characters (UTF-16 code units) the page's setup area shows of a
+// text: as many as a one-line field takes by default. A longer text (from a
+// file) is shown up to its last whole character within that length and kept
+// whole beside it, like the fields' texts below.
+inline constexpr int kLongestShownSetup = 32767;
+
 // The page's setup field holds a setup text exactly: a text area turns the
 // carriage returns that end each element into line feeds, so the exact text
 // is kept beside what the area shows and is given back while the area still
 // shows it.
 void SetExactText(QPlainTextEdit *field, const QString &text);
 QString ExactText(const QPlainTextEdit *field);
+
+// A one-line field of a page holds a cell text exactly: a text longer than the
+// field takes (its maximum length) is shown up to its last whole character
+// within that length, and kept whole beside it; FieldText gives the whole text
+// back while the field still shows it unchanged, and what the field shows once
+// it was edited.
+void SetFieldText(QLineEdit *field, const QString &text);
+QString FieldText(const QLineEdit *field);
 
 // The text of a number of seconds as the audio page shows it ("47.5", "60").
 QString SecondsText(double seconds);

@@ -1,6 +1,7 @@
 #include "platform/media/AudioDecoder.h"
 
 #include "platform/media/EncoderMovie.h"
+#include "platform/media/MediaFileImport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,11 @@ extern "C" {
 
 namespace media {
 
+namespace {
+// Seconds of sound decoded and dropped before a start position inside a file.
+constexpr double kSeekLeadIn = 0.25;
+} // namespace
+
 struct AudioDecoder::Impl {
     AVFormatContext *fmt = nullptr;
     AVCodecContext *dec = nullptr;
@@ -31,6 +37,7 @@ struct AudioDecoder::Impl {
     int channels = 2;
     double start = 0.0;
     bool firstFrame = true;
+    bool rewound = false; // read again from the start after a seek that went past it
     qint64 skip = 0; // output samples still to drop to reach the start position
     bool inputDone = false;
     bool flushed = false;
@@ -98,6 +105,21 @@ struct AudioDecoder::Impl {
                     const AVStream *st = fmt->streams[streamIndex];
                     if (frame->best_effort_timestamp != AV_NOPTS_VALUE && start > 0) {
                         const double t = frame->best_effort_timestamp * av_q2d(st->time_base);
+                        // Later than the start by more than the clock's tick (a
+                        // millisecond in Matroska) or half a sample.
+                        const double tick = std::max(av_q2d(st->time_base), 0.5 / rate);
+                        if (t > start + tick && !rewound) {
+                            // The seek went past the start (a container's index is
+                            // coarse): the sound is read again from the file's start.
+                            av_frame_unref(frame);
+                            rewound = true;
+                            firstFrame = true;
+                            if (av_seek_frame(fmt, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
+                                return false;
+                            avcodec_flush_buffers(dec);
+                            inputDone = false;
+                            continue;
+                        }
                         skip = std::max<qint64>(0, std::llround((start - t) * rate));
                     }
                 }
@@ -162,6 +184,9 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
     d->dec = avcodec_alloc_context3(codec);
     if (!d->dec || avcodec_parameters_to_context(d->dec, d->fmt->streams[d->streamIndex]->codecpar) < 0)
         return kBadFormat;
+    // The decoder times its frames on the stream's clock; it needs that clock to move
+    // a frame's time past the lead-in it drops (an MP3's or Opus's first samples).
+    d->dec->pkt_timebase = d->fmt->streams[d->streamIndex]->time_base;
     if (avcodec_open2(d->dec, codec, nullptr) < 0)
         return kBadFormat;
     // A damaged description (AAC read as 2 Hz) would resample each second of it
@@ -170,11 +195,30 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
         return kBadFormat;
     if (d->dec->ch_layout.nb_channels <= 0)
         av_channel_layout_default(&d->dec->ch_layout, 2);
+    const int sourceChannels = d->dec->ch_layout.nb_channels;
+    if (sourceChannels > 2 && d->dec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE) {
+        // A file that names no speakers for its channels: the usual layout for
+        // their count (six channels are 5.1).
+        AVChannelLayout usual;
+        av_channel_layout_default(&usual, sourceChannels);
+        if (usual.order == AV_CHANNEL_ORDER_NATIVE) {
+            av_channel_layout_uninit(&d->dec->ch_layout);
+            d->dec->ch_layout = usual;
+        }
+    }
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
     if (swr_alloc_set_opts2(&d->swr, &outLayout, AV_SAMPLE_FMT_FLTP, sampleRate, &d->dec->ch_layout,
-                            d->dec->sample_fmt, d->dec->sample_rate, 0, nullptr) < 0 ||
-        swr_init(d->swr) < 0)
+            d->dec->sample_fmt, d->dec->sample_rate, 0, nullptr)
+        < 0)
+        return kBadFormat;
+    // More channels than the movie has are mixed down by the usual matrix (centre and
+    // surrounds at -3 dB into their side), scaled so that no output channel adds up
+    // to more than full scale: sound that does not clip in its file does not clip in
+    // the movie. Mono and stereo pass as they are.
+    if (sourceChannels > 2 && av_opt_set_double(d->swr, "rematrix_maxval", 1.0, 0) < 0)
+        return kBadFormat;
+    if (swr_init(d->swr) < 0)
         return kBadFormat;
     d->packet = av_packet_alloc();
     d->frame = av_frame_alloc();
@@ -188,15 +232,33 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
         return kNoErr;
     }
     if (originPosition > 0) {
-        // A stretch that starts at a packet of the file: find that packet's time.
+        // A stretch that starts at a packet of the file: find that packet's time. The
+        // packet is told by where its bytes lie, found as the sample table found them:
+        // FFmpeg reports the position of the page or block that holds a packet (an Ogg
+        // page holds about a second of sound), not of the packet's own bytes.
         const AVStream *st = d->fmt->streams[d->streamIndex];
+        QFile file(path);
+        const qint64 fileSize = file.size();
+        const uchar *bytes = fileSize > 0 && file.open(QIODevice::ReadOnly) ? file.map(0, fileSize) : nullptr;
+        std::int64_t searchFrom = 0;
         while (av_read_frame(d->fmt, d->packet) >= 0) {
-            const bool hit = d->packet->stream_index == d->streamIndex && d->packet->pos >= originPosition;
+            if (d->packet->stream_index != d->streamIndex) {
+                av_packet_unref(d->packet);
+                continue;
+            }
+            std::int64_t at = bytes ? ffimport::LocatePacket(bytes, fileSize, d->packet, searchFrom) : -1;
+            if (at >= 0)
+                searchFrom = at + d->packet->size;
+            else
+                at = d->packet->pos;
+            const bool hit = at >= originPosition;
             const int64_t pts = d->packet->pts != AV_NOPTS_VALUE ? d->packet->pts : d->packet->dts;
             av_packet_unref(d->packet);
             if (hit) {
+                // Packets of a coder's lead-in are timed before 0: the offset into
+                // the stretch counts from the packet's time as it is.
                 if (pts != AV_NOPTS_VALUE)
-                    d->start += std::max(0.0, pts * av_q2d(st->time_base));
+                    d->start = std::max(0.0, d->start + pts * av_q2d(st->time_base));
                 break;
             }
         }
@@ -204,8 +266,11 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
         avcodec_flush_buffers(d->dec);
     }
     if (d->start > 0) {
-        const int64_t ts = int64_t(d->start * AV_TIME_BASE);
-        if (av_seek_frame(d->fmt, -1, ts, AVSEEK_FLAG_BACKWARD) < 0)
+        // Entered a little before the start: a decoder comes right only after some
+        // sound (an MP3 frame draws on the frames before it, Opus settles over 80 ms);
+        // what comes before the start is dropped.
+        const double from = d->start - kSeekLeadIn;
+        if (from <= 0 || av_seek_frame(d->fmt, -1, int64_t(from * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD) < 0)
             av_seek_frame(d->fmt, -1, 0, AVSEEK_FLAG_BACKWARD);
         avcodec_flush_buffers(d->dec);
     }

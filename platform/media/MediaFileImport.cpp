@@ -89,10 +89,12 @@ struct StreamPackets {
     bool broken = false;
 };
 
-// Where the packet's bytes lie in the file: at the position FFmpeg reports when they
-// match there, else the first match after the stream's previous packet.
-std::int64_t locate(const uchar *file, qint64 fileSize, const AVPacket *pkt, const StreamPackets &s)
+} // namespace
+
+std::int64_t LocatePacket(const uchar *file, qint64 fileSize, const AVPacket *pkt, std::int64_t searchFrom)
 {
+    if (!file || !pkt)
+        return -1;
     const qint64 size = pkt->size;
     if (size <= 0 || size > fileSize)
         return -1;
@@ -100,12 +102,12 @@ std::int64_t locate(const uchar *file, qint64 fileSize, const AVPacket *pkt, con
         return at >= 0 && at + size <= fileSize && std::memcmp(file + at, pkt->data, size_t(size)) == 0;
     };
     // Back to back with the stream's previous packet, or where FFmpeg says.
-    if (matchesAt(s.searchFrom))
-        return s.searchFrom;
+    if (matchesAt(searchFrom))
+        return searchFrom;
     if (matchesAt(pkt->pos))
         return pkt->pos;
     // Parsed packets may report the position of the read that held their start.
-    for (const qint64 base : {qint64(s.searchFrom), qint64(pkt->pos)}) {
+    for (const qint64 base : { qint64(searchFrom), qint64(pkt->pos) }) {
         if (base < 0 || base >= fileSize)
             continue;
         const qint64 to = std::min<qint64>(fileSize, base + kSearchWindow + size);
@@ -117,6 +119,8 @@ std::int64_t locate(const uchar *file, qint64 fileSize, const AVPacket *pkt, con
     }
     return -1;
 }
+
+namespace {
 
 QByteArray descriptorLength(std::uint32_t length)
 {
@@ -317,14 +321,22 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
         media->samples.push_back(s);
     }
 
-    // The edit: the whole media from its first packet, for the stream's duration as
-    // FFmpeg reports it (an encoder's lead-in stays in, as FFmpeg counts it).
+    // The edit: the media for the stream's duration as FFmpeg reports it. Video plays
+    // from its first packet (an encoder's lead-in stays in, as FFmpeg counts it).
+    // Sound plays from where the stream says its sound starts: a coder's lead-in
+    // (packets timed before 0, or before the stream's start time) is not heard, and a
+    // Start in seconds counts from there, as players count it.
     const TimeValue mediaLength = media->duration();
-    const TimeValue mediaStart = 0;
-    TimeValue wanted = mediaLength;
+    TimeValue mediaStart = 0;
+    const std::int64_t soundStart
+        = std::max<std::int64_t>(st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, 0);
+    if (audio && soundStart > first)
+        mediaStart = std::min<TimeValue>(
+            av_rescale_q(soundStart - first, st->time_base, mediaBase), mediaLength - 1);
+    TimeValue wanted = mediaLength - mediaStart;
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
         wanted = av_rescale_q(st->duration, st->time_base, mediaBase);
-    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength);
+    wanted = std::clamp<TimeValue>(wanted, 1, mediaLength - mediaStart);
     Edit e;
     e.mediaTime = mediaStart;
     e.rate = fixed1;
@@ -371,7 +383,7 @@ OSErr import(const QString &path, MoviePtr *movie)
         const int index = pkt->stream_index;
         if (index >= 0 && index < int(streams.size()) && !streams[index].broken) {
             StreamPackets &s = streams[index];
-            const std::int64_t pos = locate(bytes, fileSize, pkt, s);
+            const std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
             if (pos < 0 || s.packets.size() >= kMaxPackets) {
                 s.broken = true; // the data is not in the file as such: cannot refer to it
                 s.packets.clear();

@@ -1,4 +1,5 @@
 #include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureColour.h"
 #include "platform/ui/WholeFile.h"
 
 #include <QBuffer>
@@ -33,10 +34,13 @@ QImage readWith(const QString &path, const QByteArray &format = QByteArray(), co
         return QImage();
     if (scaled.isValid())
         reader.setScaledSize(scaled);
+    // The format as the content names it (the reader forgets it once it has read).
+    const QByteArray decoded = reader.format().toLower();
     QImage img;
     if (!reader.read(&img) || !withinBudget(img.size()))
         return QImage();
-    return img;
+    // Drawn with the colours the file gives, whatever space it keeps them in.
+    return InSRgb(std::move(img), path, decoded);
 }
 
 // Every reader starts here: anything but a regular file (a FIFO would block the

@@ -4,6 +4,8 @@
 #include "PagesFixture.h"
 #include "designer/CalendarPopWin.h"
 #include "designer/FormControls.h"
+#include "tests/support/ColourPictures.h"
+#include "tests/support/TestTools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -144,6 +146,49 @@ private slots:
         w->CustomBox3->setChecked(false);
         w->WindowOpening = false;
         QCOMPARE(w->previewRenders, renders);
+    }
+
+    // A watermark picture or frame picture kept in Adobe RGB (by its profile or
+    // by a camera's EXIF mark) is drawn in its own colours: in the thumbnail, in
+    // the preview and as the frame.
+    void picturesInAdobeRgb_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("store");
+        QTest::addColumn<int>("tolerance");
+        const int profile = int(testtools::ColourStore::AdobeRgbProfile);
+        // A JPEG's own rounding of the Adobe RGB numbers is up to four levels in sRGB.
+        QTest::newRow("profile, PNG") << "logo.png" << profile << 2;
+        QTest::newRow("profile, JPEG") << "logo.jpg" << profile << 5;
+        QTest::newRow("EXIF mark, JPEG") << "logo.jpg" << int(testtools::ColourStore::AdobeRgbExif) << 5;
+    }
+    void picturesInAdobeRgb()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, store);
+        QFETCH(int, tolerance);
+        if (!testtools::have("exiftool"))
+            QSKIP("exiftool writes the EXIF mark");
+        const QColor green(60, 200, 60);
+        const QString path = inApp(name);
+        QVERIFY(testtools::writeColourPicture(path, green, testtools::ColourStore(store), QSize(40, 40)));
+        auto near = [&](const QImage &img, const QPoint &at) {
+            const QColor c = img.pixelColor(at);
+            return testtools::colourNear(c, green, tolerance) ? QString() : c.name();
+        };
+        watermark *w = watermark::instance();
+        ui().openFileAnswers.enqueue(path);
+        w->imgSelectButton->click();
+        QVERIFY(w->iWipicture);
+        QCOMPARE(near(w->iWipicture->image, QPoint(20, 20)), QString());
+        QCOMPARE(near(w->Canvas2->Backdrop()->image, QPoint(60, 60)), QString());
+        const QPoint upperLeft(w->Text3X->text().toInt(), w->Text3Y->text().toInt());
+        QCOMPARE(near(w->TempPic->image, upperLeft + QPoint(20, 20)), QString());
+        w->ShowFrameBox->setChecked(true);
+        ui().openFileAnswers.enqueue(path);
+        w->singleImageButton->click();
+        QVERIFY(w->iFramePicture);
+        QCOMPARE(near(w->iFramePicture->image, QPoint(20, 20)), QString());
     }
 
     // ---- Page "Image Borders"

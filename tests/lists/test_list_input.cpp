@@ -531,8 +531,22 @@ void TestListInput::act(ListBox *list, const QString &input)
                 : QKeySequence::fromString(words[0])[0];
             QVERIFY2(k.key() != Qt::Key_unknown, qPrintable(step));
             const int times = words.size() > 1 ? words[1].mid(1).toInt() : 1;
-            for (int i = 0; i < times; ++i)
+            const bool tab = k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab;
+            for (int i = 0; i < times; ++i) {
+                QWidget *before = QApplication::focusWidget();
                 queuedinput::key(list, k.key(), k.keyboardModifiers());
+                if (!tab)
+                    continue;
+                // Each Tab moves the focus to another control, out of the list
+                // first, as in a form: none walks the list's cells.
+                QVERIFY(queuedinput::deliverAll());
+                QWidget *after = QApplication::focusWidget();
+                QVERIFY2(after != before,
+                    qPrintable(QStringLiteral("%1 %2 kept the focus on %3")
+                                   .arg(words[0])
+                                   .arg(i + 1)
+                                   .arg(before ? before->objectName() : QStringLiteral("nothing"))));
+            }
         }
         QVERIFY(queuedinput::deliverAll());
     }

@@ -7,6 +7,7 @@
 #include "tests/support/TestTools.h"
 
 #include "slideshow/BusyWheel.h"
+#include "slideshow/MovieSettingsFile.h"
 #include "slideshow/ListRows.h"
 #include "slideshow/RowEditing.h"
 #include "slideshow/WatermarkList.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QMimeData>
 #include <QPushButton>
@@ -57,6 +59,8 @@ private slots:
     void settingsFileRoundTrip();
     void settingsFileDialogs();
     void settingsFileRefusesRowsItCannotHold();
+    void settingsFileLongCells_data();
+    void settingsFileLongCells();
     void fileNewClearsPreviews();
 
 private:
@@ -929,6 +933,101 @@ void TestPictureList::settingsFileRefusesRowsItCannotHold()
     QCOMPARE(f.readAll(), QByteArray("old content\n"));
     QVERIFY(w->ChasingArrows1->isHidden());
     ui().saveFileAnswers.clear();
+}
+
+void TestPictureList::settingsFileLongCells_data()
+{
+    QTest::addColumn<QString>("list"); // "pictures" or "audio"
+    QTest::addColumn<int>("column"); // the cell of the second row that holds text
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened"); // the list shows less than the whole text
+
+    // Long texts, as a damaged or hostile file holds them: letters with a
+    // combining accent and thumbs with a skin tone, whose cut at the list's
+    // length would fall inside a character, and words over many lines.
+    QString accents = QStringLiteral("x"), thumbs = QStringLiteral("ab"), lines;
+    while (accents.size() < 100000)
+        accents += QStringLiteral("e\u0301");
+    while (thumbs.size() < 100000)
+        thumbs += QStringLiteral("\U0001F44D\U0001F3FD");
+    while (lines.size() < 100000)
+        lines += QStringLiteral("A description, line after line.\r");
+    QTest::newRow("Description1, accents") << "pictures" << 1 << accents << true;
+    QTest::newRow("Description2, thumbs") << "pictures" << 2 << thumbs << true;
+    QTest::newRow("name, lines") << "pictures" << 0 << lines << true;
+    QTest::newRow("setup text") << "pictures" << 3 << lines << true;
+    QTest::newRow("audio name") << "audio" << 0 << thumbs << true;
+    QTest::newRow("Duration") << "audio" << 1 << accents << true;
+    QTest::newRow("Start") << "audio" << 2 << lines << true;
+    // Ordinary texts are shown whole, as they are.
+    QTest::newRow("Description1 of 1,000 characters")
+        << "pictures" << 1 << QString(1000, QLatin1Char('d')) << false;
+    QTest::newRow("Description2 over lines") << "pictures" << 2 << QStringLiteral("one\rtwo\rthree") << false;
+}
+
+// A file with a very long text in one cell loads, the list shows it shortened
+// at a whole character, and the text goes back whole through the page (another
+// field edited and the page saved) and the file's Save.
+void TestPictureList::settingsFileLongCells()
+{
+    QFETCH(QString, list);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(bool, shortened);
+
+    const bool audio = list == "audio";
+    const QString photo = picture("photo.png");
+    const QString song = QDir(pics).filePath("song.wav");
+    QVERIFY(fixtures::writeWav(song, 1));
+    using moviesettings::Row;
+    QList<Row> pictures { Row { photo, { "photo.png", "one", "two", QString() } },
+        Row { photo, { "photo.png", "one", "two", QString() } } };
+    QList<Row> sounds { Row { song, { "song.wav", "3", "*" } }, Row { song, { "song.wav", "3", "*" } } };
+    (audio ? sounds : pictures)[1].cells[column] = text;
+    const QString file = QDir(fx->tempFolder()).filePath("long.txt");
+    QVERIFY(fixtures::writeText(file, moviesettings::BuildText(pictures, sounds).toUtf8()));
+
+    w = fx->open();
+    w->TabPanel1->setValue(audio ? 1 : 2);
+    ui().openFileAnswers.enqueue(file);
+    w->LoadButton->click();
+    ListBox *rows = audio ? w->AudioBox : w->ImageBox;
+    QCOMPARE(rows->ListCount(), 2);
+    QCOMPARE(rows->Cell(1, column), text);
+    const QString shown = rows->item(1, column)->data(Qt::DisplayRole).toString();
+    if (!shortened) {
+        QCOMPARE(shown, text);
+    } else {
+        // The start of the text, cut at a whole character, and an ellipsis.
+        QVERIFY2(shown.size() <= 1001 && shown.endsWith(QChar(0x2026)), qPrintable(QString::number(shown.size())));
+        const qsizetype cut = shown.size() - 1;
+        QVERIFY(cut > 990);
+        QCOMPARE(shown.left(cut), text.left(cut));
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        graphemes.setPosition(cut);
+        QVERIFY(graphemes.isAtBoundary());
+    }
+
+    // The row on its page, another field edited, the page saved.
+    WindowFixture::clickRow(rows, 1);
+    QCOMPARE(rows->ListIndex(), 1);
+    const int edited = audio ? (column == 1 ? 2 : 1) : (column == 2 ? 1 : 2);
+    QLineEdit *field = audio ? (edited == 1 ? w->fAudioDuration : w->fAudioStart)
+                             : (edited == 1 ? w->fImageDesc1 : w->fImageDesc2);
+    field->end(false);
+    QTest::keyClicks(field, " edited");
+    QVERIFY(w->isWindowModified());
+    (audio ? w->PreviewAudioSaveButton : w->PreviewIMGSaveButton)->click();
+    QVERIFY(!w->isWindowModified());
+    (audio ? sounds : pictures)[1].cells[edited] += QStringLiteral(" edited");
+
+    const QString saved = QDir(fx->tempFolder()).filePath("saved.txt");
+    ui().saveFileAnswers.enqueue(saved);
+    w->SaveButton->click();
+    QVERIFY2(ui().messages.isEmpty(), qPrintable(ui().messages.join('|')));
+    QFile f(saved);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == moviesettings::BuildText(pictures, sounds).toUtf8());
 }
 
 void TestPictureList::fileNewClearsPreviews()

@@ -96,15 +96,18 @@ double seconds(const QJsonObject &report)
 }
 
 // What FFmpeg makes of a file's first sound stream, decoding past any error as its
-// own tools do: the sound mixed to one channel at 48 kHz.
+// own tools do: the sound at 48 kHz, mixed to one channel (or to stereo, the two
+// channels interleaved).
 struct HeardSound {
     std::vector<float> samples;
     QString codec;
     int soundStreams = 0;
     double fileSeconds = 0; // the format's duration
+    int fileChannels = 0;
+    bool speakersNamed = false; // the file says which speaker each channel is for
 };
 
-HeardSound hear(const QString &path)
+HeardSound hear(const QString &path, int channels = 1)
 {
     HeardSound heard;
     AVFormatContext *ctx = nullptr;
@@ -118,14 +121,17 @@ HeardSound hear(const QString &path)
     const int stream = av_find_best_stream(ctx, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     AVCodecContext *dec = stream >= 0 && codec ? avcodec_alloc_context3(codec) : nullptr;
     SwrContext *swr = nullptr;
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    AVChannelLayout out;
+    av_channel_layout_default(&out, channels);
     if (dec && avcodec_parameters_to_context(dec, ctx->streams[stream]->codecpar) >= 0
         && avcodec_open2(dec, codec, nullptr) == 0
-        && swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_FLT, 48000, &dec->ch_layout, dec->sample_fmt,
+        && swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_FLT, 48000, &dec->ch_layout, dec->sample_fmt,
                dec->sample_rate, 0, nullptr)
             >= 0
         && swr_init(swr) >= 0) {
         heard.codec = QString::fromLatin1(codec->name);
+        heard.fileChannels = ctx->streams[stream]->codecpar->ch_layout.nb_channels;
+        heard.speakersNamed = ctx->streams[stream]->codecpar->ch_layout.order == AV_CHANNEL_ORDER_NATIVE;
         AVPacket *pkt = av_packet_alloc();
         AVFrame *frame = av_frame_alloc();
         auto take = [&](const AVFrame *f) {
@@ -133,11 +139,11 @@ HeardSound hear(const QString &path)
             if (room <= 0)
                 return;
             const size_t at = heard.samples.size();
-            heard.samples.resize(at + size_t(room));
-            uint8_t *out = reinterpret_cast<uint8_t *>(heard.samples.data() + at);
-            const int got = swr_convert(swr, &out, room,
+            heard.samples.resize(at + size_t(room * channels));
+            uint8_t *to = reinterpret_cast<uint8_t *>(heard.samples.data() + at);
+            const int got = swr_convert(swr, &to, room,
                 f ? const_cast<const uint8_t **>(f->extended_data) : nullptr, f ? f->nb_samples : 0);
-            heard.samples.resize(at + size_t(std::max(got, 0)));
+            heard.samples.resize(at + size_t(std::max(got, 0) * channels));
         };
         bool more = true;
         while (more) {
@@ -181,6 +187,48 @@ double rms(const std::vector<float> &samples, double from, double to)
     return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
+// Where a sound is at least half as loud as `level` between two times: from its
+// first such sample to just after its last, in seconds (both 0 when it never is).
+struct Span {
+    double on = 0, off = 0;
+};
+
+Span loudSpan(const std::vector<float> &samples, float level, double from = 0, double to = 1e9)
+{
+    const size_t a = size_t(from * 48000), b = std::min(samples.size(), size_t(to * 48000));
+    size_t first = b, last = 0;
+    for (size_t i = a; i < b; ++i)
+        if (std::abs(samples[i]) > level / 2) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    return last > 0 ? Span { double(first) / 48000, double(last) / 48000 } : Span {};
+}
+
+float peakOf(const std::vector<float> &samples)
+{
+    float peak = 0;
+    for (float v : samples)
+        peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// Amplitude of one frequency in one channel of interleaved samples at 48 kHz, over
+// the frames from..to (seconds).
+double amplitudeAt(
+    const std::vector<float> &samples, int channels, int channel, double hz, double from, double to)
+{
+    const size_t a = size_t(from * 48000),
+                 b = std::min(samples.size() / size_t(channels), size_t(to * 48000));
+    double re = 0, im = 0;
+    for (size_t i = a; i < b; ++i) {
+        const double w = 2 * M_PI * hz * double(i) / 48000;
+        re += samples[i * size_t(channels) + size_t(channel)] * std::cos(w);
+        im += samples[i * size_t(channels) + size_t(channel)] * std::sin(w);
+    }
+    return b > a ? 2 * std::hypot(re, im) / double(b - a) : 0;
+}
+
 } // namespace
 
 class SoundTest : public QObject {
@@ -196,6 +244,10 @@ private slots:
     void highSampleRate();
     void cutSound_data();
     void cutSound();
+    void wholeStretch_data();
+    void wholeStretch();
+    void downMix_data();
+    void downMix();
 
 private:
     QString makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate);
@@ -204,6 +256,7 @@ private:
     QTemporaryDir dir;
     QString wav, mp3, notAudio;
     QMap<QString, QString> tones; // two seconds of tone by format, for cutting
+    QMap<QString, QString> lateTones; // by container and codec: silence, then tone to the end
 };
 
 QString SoundTest::makeAudio(const QString &name, const QStringList &encode, double secondsLong, int rate)
@@ -288,7 +341,12 @@ void SoundTest::audioFileOpensAsMovie()
     auto track = movie->SoundTrack(1);
     QVERIFY(track);
     QVERIFY(!movie->SoundTrack(2));
-    const double expected = seconds(mediatest::probe(path));
+    // The length FFmpeg reports, less the coder's lead-in before the sound's start
+    // (an MP3's first 1105 samples: FFmpeg counts them in its length and drops them
+    // when it decodes).
+    const QJsonObject probed = mediatest::probe(path)[QStringLiteral("format")].toObject();
+    const double expected = probed[QStringLiteral("duration")].toString().toDouble()
+        - std::max(0.0, probed[QStringLiteral("start_time")].toString().toDouble());
     QVERIFY(expected > 1.0);
     QVERIFY2(qAbs(track->Duration() - expected) <= tolerance,
              qPrintable(QStringLiteral("%1 vs %2").arg(track->Duration()).arg(expected)));
@@ -537,6 +595,197 @@ void SoundTest::cutSound()
     if (decodes > 0.3)
         QVERIFY(rms(movieSound.samples, 0.05, decodes - 0.05) > 0.05);
     QVERIFY(rms(movieSound.samples, 2.2, 2.8) > 0.05);
+}
+
+// Containers and codecs of sound files, by name: ffmpeg's output options.
+const QList<QPair<QString, QStringList>> &soundFormats()
+{
+    static const QList<QPair<QString, QStringList>> formats {
+        { "WAV", { "-ar", "48000", "-f", "wav", "-c:a", "pcm_s16le" } },
+        { "FLAC", { "-ar", "44100", "-f", "flac" } },
+        { "AIFF", { "-ar", "44100", "-f", "aiff" } },
+        { "MP3", { "-ar", "44100", "-f", "mp3", "-c:a", "libmp3lame", "-b:a", "128k" } },
+        { "M4A AAC", { "-ar", "48000", "-f", "ipod", "-c:a", "aac", "-b:a", "128k" } },
+        { "ADTS AAC", { "-ar", "44100", "-f", "adts", "-c:a", "aac", "-b:a", "128k" } },
+        { "Ogg Vorbis", { "-ar", "44100", "-f", "ogg", "-c:a", "libvorbis" } },
+        { "Opus", { "-ar", "48000", "-f", "opus", "-c:a", "libopus" } },
+        { "Opus in Ogg", { "-ar", "48000", "-f", "ogg", "-c:a", "libopus" } },
+        { "FLAC in Ogg", { "-ar", "44100", "-f", "ogg", "-c:a", "flac" } },
+        { "Opus in WebM", { "-ar", "48000", "-f", "webm", "-c:a", "libopus" } },
+        { "Vorbis in WebM", { "-ar", "44100", "-f", "webm", "-c:a", "libvorbis" } },
+        { "FLAC in Matroska", { "-ar", "48000", "-f", "matroska", "-c:a", "flac" } },
+    };
+    return formats;
+}
+
+// Audio rows play the whole stretch they ask for, whatever the container and codec.
+// The file is half a second of silence and then a tone up to its end at 3 s, so that
+// a stretch taken from the wrong place in the file shows at its start or its end.
+// Three rows back to back, three seconds apart as rows are laid: the whole file; a
+// Start and a Duration inside it; a Start late in the file and the rest of it.
+void SoundTest::wholeStretch_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const auto &f : soundFormats())
+        QTest::newRow(qPrintable(f.first)) << f.first;
+}
+
+void SoundTest::wholeStretch()
+{
+    QFETCH(QString, format);
+
+    if (lateTones.isEmpty()) { // one run of ffmpeg writes them all
+        QStringList args { "-v", "error", "-y", "-f", "lavfi", "-i",
+            "aevalsrc=0.5*sin(2*PI*440*t)*gte(t\\,0.5):s=48000:d=3" };
+        for (const auto &f : soundFormats()) {
+            lateTones[f.first] = dir.filePath(QStringLiteral("late-tone-%1").arg(lateTones.size()));
+            args << "-ac"
+                 << "2" << f.second << lateTones[f.first];
+        }
+        const testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), args);
+        QVERIFY2(r.ok(), r.err.constData());
+    }
+    const QString file = lateTones.value(format);
+    // The file as FFmpeg's own tools play it: where its tone starts and ends.
+    const std::vector<float> fileSound = hear(file).samples;
+    const float level = peakOf(fileSound);
+    const Span inFile = loudSpan(fileSound, level);
+    QVERIFY2(qAbs(inFile.on - 0.5) < 0.03 && qAbs(inFile.off - 3.0) < 0.03,
+        qPrintable(QStringLiteral("%1 to %2").arg(inFile.on).arg(inFile.off)));
+
+    const QString moviePath = movieOfStill(QStringLiteral("stretch"), 600 * 9);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    auto sourceTrack = source->SoundTrack(1);
+    QVERIFY(sourceTrack);
+    // The file's length (what the Audio page shows and a row without a Duration
+    // asks for) covers its sound.
+    const double whole = sourceTrack->Duration();
+    QVERIFY2(whole >= inFile.off - 0.01 && whole < 3.1, qPrintable(QString::number(whole)));
+    struct Row {
+        double start, duration, at;
+    };
+    const Row rows[] = { { 0, whole, 0 }, { 0.3, 2.2, 3 }, { 1.7, whole, 6 } };
+    for (const Row &row : rows)
+        QCOMPARE(sound->InsertSoundTrackSegment(*sourceTrack, row.start, row.duration, row.at), noErr);
+    QVERIFY(movie->CommitChanges());
+
+    const QString out = dir.filePath(QStringLiteral("stretch.mov"));
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    QCOMPARE(kit::SaveKit(made.get(), out, true, false), 0);
+    const std::vector<float> movieSound = hear(out).samples;
+    const double frame = 1024.0 / 48000; // one AAC frame
+    QStringList wrong;
+    for (const Row &row : rows) {
+        const Span inMovie = loudSpan(movieSound, level, row.at, row.at + 3);
+        const double on = row.at + std::max(0.0, inFile.on - row.start);
+        // Up to the next row at the latest (a file whose coder's lead-in FFmpeg cannot
+        // tell plays later than its tone was made).
+        const double off
+            = std::min(row.at + std::min(inFile.off, row.start + row.duration) - row.start, row.at + 3);
+        if (qAbs(inMovie.on - on) > frame || qAbs(inMovie.off - off) > frame)
+            wrong << QStringLiteral("row at %1 s: tone from %2 to %3 s, wanted %4 to %5 s")
+                         .arg(row.at)
+                         .arg(inMovie.on, 0, 'f', 3)
+                         .arg(inMovie.off, 0, 'f', 3)
+                         .arg(on, 0, 'f', 3)
+                         .arg(off, 0, 'f', 3);
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+// Sound of more than two channels comes down to stereo by the usual matrix and never
+// louder than its loudest channel: each channel peaks at -6 dBFS with a tone of its
+// own (all tones at their crest together every 10 ms), and each tone is heard on the
+// side its channel stands. Mono and stereo are there to show they keep their sides.
+void SoundTest::downMix_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("named"); // false: a WAV that names no layout
+    QTest::addColumn<QString>("sides"); // per channel: Left, Right, Both, or - (not heard)
+
+    QTest::newRow("mono") << "mono" << 1 << true << "B";
+    QTest::newRow("stereo") << "stereo" << 2 << true << "LR";
+    QTest::newRow("3.0") << "3.0" << 3 << true << "LRB";
+    QTest::newRow("4.0") << "4.0" << 4 << true << "LRBB";
+    QTest::newRow("quad") << "quad" << 4 << true << "LRLR";
+    QTest::newRow("5.0") << "5.0" << 5 << true << "LRBLR";
+    QTest::newRow("5.1") << "5.1" << 6 << true << "LRB-LR";
+    QTest::newRow("6.1") << "6.1" << 7 << true << "LRB-BLR";
+    QTest::newRow("7.1") << "7.1" << 8 << true << "LRB-LRLR";
+    QTest::newRow("6 channels, no layout named") << "5.1" << 6 << false << "LRB-LR";
+    QTest::newRow("8 channels, no layout named") << "7.1" << 8 << false << "LRB-LRLR";
+}
+
+void SoundTest::downMix()
+{
+    QFETCH(QString, layout);
+    QFETCH(int, channels);
+    QFETCH(bool, named);
+    QFETCH(QString, sides);
+
+    QStringList tones;
+    for (int c = 0; c < channels; ++c)
+        tones << QStringLiteral("0.5*cos(2*PI*%1*t)").arg(300 + 200 * c);
+    const QString generated = dir.filePath(QStringLiteral("channels-%1.wav").arg(layout));
+    testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"),
+        { "-v", "error", "-y", "-f", "lavfi", "-i",
+            QStringLiteral("aevalsrc=%1:c=%2:s=48000:d=1.2").arg(tones.join(QLatin1Char('|')), layout),
+            "-c:a", "pcm_s16le", generated });
+    QVERIFY2(r.ok(), r.err.constData());
+    // A plain PCM WAV header has no room for a layout.
+    const QString file
+        = named ? generated : dir.filePath(QStringLiteral("channels-%1-unnamed.wav").arg(channels));
+    if (!named) {
+        r = testtools::run(QStringLiteral("sox"), { generated, "-t", "wavpcm", file });
+        QVERIFY2(r.ok(), r.err.constData());
+    }
+    const HeardSound inFile = hear(file);
+    QCOMPARE(inFile.fileChannels, channels);
+    if (channels > 2) // a mono or stereo WAV names no speakers either way
+        QCOMPARE(inFile.speakersNamed, named);
+
+    const QString moviePath = movieOfStill(QStringLiteral("channels"), 720);
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    QCOMPARE(sound->InsertSoundTrackSegment(*source->SoundTrack(1), 0, 1.2, 0), noErr);
+    QVERIFY(movie->CommitChanges());
+    const QString out = dir.filePath(QStringLiteral("channels.mov"));
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    QCOMPARE(kit::SaveKit(made.get(), out, true, false), 0);
+    const std::vector<float> heard = hear(out, 2).samples;
+    QVERIFY(heard.size() > 2 * 48000);
+
+    // Never louder than the loudest channel (-6 dBFS), give or take the coder's 1 dB.
+    const float loudest = peakOf(heard);
+    QVERIFY2(loudest <= 0.5f * std::pow(10.0f, 1.0f / 20) && loudest > 0.1f,
+        qPrintable(QStringLiteral("peak %1 dBFS").arg(20 * std::log10(loudest), 0, 'f', 1)));
+    for (int c = 0; c < channels; ++c) {
+        const double hz = 300 + 200 * c;
+        const double left = amplitudeAt(heard, 2, 0, hz, 0.2, 1.0);
+        const double right = amplitudeAt(heard, 2, 1, hz, 0.2, 1.0);
+        const QChar side = sides.at(c);
+        const bool wantLeft = side == QLatin1Char('L') || side == QLatin1Char('B');
+        const bool wantRight = side == QLatin1Char('R') || side == QLatin1Char('B');
+        const QString seen = QStringLiteral("channel %1 (%2 Hz): left %3, right %4")
+                                 .arg(c + 1)
+                                 .arg(hz)
+                                 .arg(left, 0, 'f', 3)
+                                 .arg(right, 0, 'f', 3);
+        if (side == QLatin1Char('-'))
+            continue;
+        QVERIFY2((left > 0.05) == wantLeft && (right > 0.05) == wantRight, qPrintable(seen));
+        QVERIFY2((wantLeft || left < 0.005) && (wantRight || right < 0.005), qPrintable(seen));
+    }
 }
 
 QTEST_GUILESS_MAIN(SoundTest)

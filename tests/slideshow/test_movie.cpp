@@ -3,6 +3,7 @@
 // happens on the ways that fail.
 
 #include "app/core/App.h"
+#include "tests/support/ColourPictures.h"
 #include "tests/support/FileSizeLimit.h"
 #include "platform/media/MovieKit.h"
 #include "platform/pluginhost/Binding.h"
@@ -127,6 +128,7 @@ private slots:
     void refusedSizes_data();
     void refusedSizes();
     void endToEnd();
+    void photosInAdobeRgb();
     void failingFlattenKeepsDestination();
     void longDestinationNames_data();
     void longDestinationNames();
@@ -1383,6 +1385,51 @@ void TestMovie::runFailures()
     QVERIFY(w->bar->isHidden());
     QVERIFY(leftovers().isEmpty());
     QVERIFY(QDir(out->path()).isEmpty());
+}
+
+// Photos kept in Adobe RGB, by their profile or by a camera's EXIF mark, show
+// their own colours in the movie and in the picture preview, beside an sRGB
+// photo that keeps its own. The movie's frames are decoded by ffmpeg by the
+// colour tags the movie carries.
+void TestMovie::photosInAdobeRgb()
+{
+    using testtools::ColourStore;
+    const QColor green(60, 200, 60);
+    const QList<QPair<QString, ColourStore>> photos { { "adobe-profile.jpg", ColourStore::AdobeRgbProfile },
+        { "adobe-profile.png", ColourStore::AdobeRgbProfile },
+        { "adobe-exif.jpg", ColourStore::AdobeRgbExif }, { "srgb.jpg", ColourStore::Untagged } };
+    for (const auto &[name, store] : photos) {
+        QVERIFY(testtools::writeColourPicture(fixture(name), green, store, QSize(320, 240)));
+        addPicture(fixture(name));
+    }
+    // The preview of the row the user clicks.
+    const QPoint row0 = w->ImageBox->visualItemRect(w->ImageBox->item(0, 0)).center();
+    QTest::mouseClick(w->ImageBox->viewport(), Qt::LeftButton, {}, row0);
+    QVERIFY(w->fImageCanvas->backdrop());
+    const QColor previewed = w->fImageCanvas->backdrop()->image.pixelColor(75, 75);
+    QVERIFY2(testtools::colourNear(previewed, green, 5), qPrintable(previewed.name()));
+
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
+    w->ShowDurationText->setText("1.0");
+    w->FadeDurtationText->setText("0.5");
+    const QString dest = out->filePath("adobe.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    w->CreateButton_Action();
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QVERIFY(QFileInfo(dest).isFile());
+    for (int i = 0; i < photos.size(); ++i) {
+        const QString seconds = QString::number(i * 1.5 + 0.5);
+        const testtools::ToolResult frame = run("ffmpeg",
+            { "-v", "error", "-ss", seconds, "-i", dest, "-frames:v", "1", "-vf", "crop=16:16:152:112", "-f",
+                "rawvideo", "-pix_fmt", "rgb24", "-" });
+        QVERIFY2(frame.out.size() == 16 * 16 * 3, frame.err.constData());
+        const int middle = (8 * 16 + 8) * 3;
+        const QColor shown(
+            quint8(frame.out[middle]), quint8(frame.out[middle + 1]), quint8(frame.out[middle + 2]));
+        // The JPEG's own rounding of the Adobe RGB numbers is up to four levels in sRGB.
+        QVERIFY2(testtools::colourNear(shown, green, 5), qPrintable(photos[i].first + ": " + shown.name()));
+    }
 }
 
 QTEST_MAIN(TestMovie)
