@@ -59,7 +59,72 @@ QImage PadToEven(const QImage &src)
 // Planes of a yuv420p picture laid out in one buffer, rows aligned for SIMD.
 constexpr int kPlaneAlign = 64;
 
+AVColorSpace EncoderMatrix(int width, int height)
+{
+    return UsesHdMatrix(width, height) ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
+}
+
+// swscale's coefficients of a matrix.
+const int *SwsCoefficients(AVColorSpace space)
+{
+    switch (space) {
+    case AVCOL_SPC_BT709:
+        return sws_getCoefficients(SWS_CS_ITU709);
+    case AVCOL_SPC_FCC:
+        return sws_getCoefficients(SWS_CS_FCC);
+    case AVCOL_SPC_SMPTE240M:
+        return sws_getCoefficients(SWS_CS_SMPTE240M);
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return sws_getCoefficients(SWS_CS_BT2020);
+    default: // BT.601: SMPTE 170M, BT.470 BG
+        return sws_getCoefficients(SWS_CS_ITU601);
+    }
+}
+
+bool FullRange(const AVFrame *frame)
+{
+    switch (frame->format) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P:
+        return true;
+    default:
+        return frame->color_range == AVCOL_RANGE_JPEG;
+    }
+}
+
 } // namespace
+
+bool UsesHdMatrix(int width, int height)
+{
+    return height > 576 || width >= 1280;
+}
+
+void DescribeForEncoder(AVFrame *frame)
+{
+    frame->colorspace = EncoderMatrix(frame->width, frame->height);
+    frame->color_range = AVCOL_RANGE_MPEG;
+    frame->color_primaries = AVCOL_PRI_BT709;
+    frame->color_trc = AVCOL_TRC_BT709;
+}
+
+int SetEncoderConversion(SwsContext *scaler, const AVFrame *out, const AVFrame *source)
+{
+    const int *from = sws_getCoefficients(SWS_CS_DEFAULT); // unused for RGB
+    bool fromFull = true;
+    if (source) {
+        const AVColorSpace space = source->colorspace != AVCOL_SPC_UNSPECIFIED
+                                       ? source->colorspace
+                                       : EncoderMatrix(source->width, source->height);
+        from = SwsCoefficients(space);
+        fromFull = FullRange(source);
+    }
+    return sws_setColorspaceDetails(scaler, from, fromFull ? 1 : 0, SwsCoefficients(out->colorspace),
+                                    out->color_range == AVCOL_RANGE_JPEG ? 1 : 0, 0, 1 << 16, 1 << 16);
+}
 
 EncoderFramePool::~EncoderFramePool()
 {
@@ -124,11 +189,13 @@ EncoderFramePtr ConvertForEncoder(const QImage &picture, EncoderFramePool *pool)
     }
     if (!frame)
         return {};
+    DescribeForEncoder(frame.get());
     thread_local ThreadScaler scaler;
-    // Same-size conversion: BT.601 limited range, as the stream is tagged.
+    // Same-size conversion with the matrix and range the stream is tagged with; a
+    // context made anew starts from swscale's defaults, so they are set every time.
     scaler.ctx = sws_getCachedContext(scaler.ctx, rgb.width(), rgb.height(), AV_PIX_FMT_BGRA, rgb.width(),
                                       rgb.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler.ctx)
+    if (!scaler.ctx || SetEncoderConversion(scaler.ctx, frame.get()) < 0)
         return {};
     const uint8_t *srcData[4] = {rgb.constBits(), nullptr, nullptr, nullptr};
     const int srcStride[4] = {int(rgb.bytesPerLine()), 0, 0, 0};
@@ -266,10 +333,11 @@ struct MovieEncoder::Impl {
         // holds frames of its own, and the extra ones cost memory for no gain when
         // the picture side uses the cores too.
         video->thread_count = opt.threads > 0 ? opt.threads : std::max(1, int(std::thread::hardware_concurrency()));
+        // Tagged as DescribeForEncoder marks the pictures.
         video->color_range = AVCOL_RANGE_MPEG;
-        video->colorspace = AVCOL_SPC_SMPTE170M;
-        video->color_primaries = AVCOL_PRI_SMPTE170M;
-        video->color_trc = AVCOL_TRC_SMPTE170M;
+        video->colorspace = EncoderMatrix(video->width, video->height);
+        video->color_primaries = AVCOL_PRI_BT709;
+        video->color_trc = AVCOL_TRC_BT709;
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVDictionary *o = nullptr;
@@ -325,11 +393,9 @@ struct MovieEncoder::Impl {
         audio->time_base = AVRational{1, opt.sampleRate};
         if (fmt->oformat->flags & AVFMT_GLOBALHEADER)
             audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        AVDictionary *o = nullptr;
-        if (opt.soundCodec == QLatin1String("aac"))
-            av_dict_set(&o, "aac_coder", "fast", 0); // at 192 kbit/s as good, several times quicker
-        const int r = avcodec_open2(audio, codec, &o);
-        av_dict_free(&o);
+        // The AAC encoder's default coder: its "fast" one makes loud sound pump in
+        // level (a sine near full scale dips by several dB many times a second).
+        const int r = avcodec_open2(audio, codec, nullptr);
         if (r < 0)
             return fail(kEncoderErr);
         audioStream = avformat_new_stream(fmt, nullptr);
@@ -509,6 +575,10 @@ int MovieEncoder::addFrame(EncoderFramePtr frame, qint64 duration, bool keyframe
     if (!d->headerWritten || !frame || duration <= 0)
         return d->fail(kParamErr);
     if (frame->width != d->video->width || frame->height != d->video->height)
+        return d->fail(kParamErr);
+    // A picture converted with another matrix or range would show wrong colours
+    // under the stream's tags.
+    if (frame->colorspace != d->video->colorspace || frame->color_range != d->video->color_range)
         return d->fail(kParamErr);
     // A long picture goes out as the picture followed by repeats of it, so that
     // every stretch of time has a sample of its own and a reader seeking into it

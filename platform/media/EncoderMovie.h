@@ -15,6 +15,7 @@
 #include <mutex>
 
 struct AVFrame;
+struct SwsContext;
 struct AVBufferPool;
 
 namespace media {
@@ -58,13 +59,30 @@ private:
     int m_width = 0, m_height = 0;
 };
 
-// Converts a 32-bit picture into a yuv420p frame of the even size that covers it;
-// an odd last column or row is repeated. Safe to call on several threads. With a
-// pool, the frame's buffer comes from it.
+// Converts a 32-bit sRGB picture into a yuv420p frame of the even size that covers
+// it; an odd last column or row is repeated. The frame is converted and marked as
+// DescribeForEncoder says. Safe to call on several threads. With a pool, the
+// frame's buffer comes from it.
 EncoderFramePtr ConvertForEncoder(const QImage &picture, EncoderFramePool *pool = nullptr);
 
 // Even size that the encoder uses for a picture size (odd sides grow by one).
 inline int EvenUp(int v) { return v + (v & 1); }
+
+// Whether pictures of this coded (even) size are turned into YUV with the BT.709
+// matrix rather than BT.601's. Players that read no colour tags pick the matrix by
+// size, BT.709 for pictures more than 576 rows high or at least 1280 columns
+// wide; the movie follows the same rule and tags its stream with the matrix used.
+bool UsesHdMatrix(int width, int height);
+
+// Marks a yuv420p frame of the encoder's size with the colour description that the
+// movie's stream carries: sRGB pictures (BT.709 primaries, BT.709 transfer), limited
+// range, the matrix of UsesHdMatrix. The encoder refuses frames marked otherwise.
+void DescribeForEncoder(AVFrame *frame);
+
+// Sets a scaler up to write `out` (marked by DescribeForEncoder) from `source`: a
+// YUV frame, converted from the matrix and range it is marked with (an unmarked
+// matrix is taken by its size), or null for sRGB pixels.
+int SetEncoderConversion(SwsContext *scaler, const AVFrame *out, const AVFrame *source = nullptr);
 
 struct EncoderOptions {
     int width = 0;  // picture size before padding to even

@@ -213,9 +213,15 @@ private:
         out->height = outH;
         if (av_frame_get_buffer(out.get(), 0) < 0)
             return {};
+        // From the source's matrix and range to the ones the output is tagged with
+        // (they differ when the output size crosses into or out of HD sizes). The
+        // scaler changes the matrix through RGB; accurate rounding and whole chroma
+        // on that way keep a colour within a step of where it was.
+        DescribeForEncoder(out.get());
+        const int flags = SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT | SWS_FULL_CHR_H_INP;
         m_sws = sws_getCachedContext(m_sws, m_frame->width, m_frame->height, AVPixelFormat(m_frame->format), outW,
-                                     outH, AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!m_sws)
+                                     outH, AV_PIX_FMT_YUV420P, flags, nullptr, nullptr, nullptr);
+        if (!m_sws || SetEncoderConversion(m_sws, out.get(), m_frame) < 0)
             return {};
         sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_frame->height, out->data, out->linesize);
         return out;

@@ -765,10 +765,21 @@ void SoundTest::downMix()
     const std::vector<float> heard = hear(out, 2).samples;
     QVERIFY(heard.size() > 2 * 48000);
 
-    // Never louder than the loudest channel (-6 dBFS), give or take the coder's 1 dB.
+    // Never louder than the loudest channel (-6 dBFS), give or take the coder's 1 dB:
+    // on each side the tones' amplitudes, which add up at their common crest, come
+    // to no more than 0.5. (The sample peak itself is no measure of the mix: the AAC
+    // coder may overshoot a steady sum of tones by a few dB in a single frame.) No
+    // sample comes near full scale.
     const float loudest = peakOf(heard);
-    QVERIFY2(loudest <= 0.5f * std::pow(10.0f, 1.0f / 20) && loudest > 0.1f,
+    QVERIFY2(loudest < 0.9f && loudest > 0.1f,
         qPrintable(QStringLiteral("peak %1 dBFS").arg(20 * std::log10(loudest), 0, 'f', 1)));
+    for (int side = 0; side < 2; ++side) {
+        double crest = 0;
+        for (int c = 0; c < channels; ++c)
+            crest += amplitudeAt(heard, 2, side, 300 + 200 * c, 0.2, 1.0);
+        QVERIFY2(crest <= 0.5 * std::pow(10.0, 1.0 / 20),
+            qPrintable(QStringLiteral("side %1 reaches %2 dBFS").arg(side).arg(20 * std::log10(crest), 0, 'f', 1)));
+    }
     for (int c = 0; c < channels; ++c) {
         const double hz = 300 + 200 * c;
         const double left = amplitudeAt(heard, 2, 0, hz, 0.2, 1.0);
