@@ -44,38 +44,55 @@ ClickStep DecideClick(bool editPending, const ui::PromptSpec &spec)
     }
 }
 
-void SetExactText(QPlainTextEdit *field, const QString &text)
+namespace {
+
+// A field keeps the whole text beside what it shows of it. While the field's text
+// is being set, nothing it shows matches, so a handler that reads it meanwhile
+// gets what is shown.
+void keepWholeText(QObject *field, const QString &text)
 {
     field->setProperty("exactText", text);
     field->setProperty("shownText", QString());
+}
+
+void noteShownText(QObject *field, const QString &shown)
+{
+    field->setProperty("shownText", shown);
+}
+
+// The whole text while the field still shows what it was given, else what it shows.
+QString wholeTextOr(const QObject *field, const QString &shown)
+{
+    const QVariant exact = field->property("exactText");
+    if (exact.isValid() && field->property("shownText").toString() == shown)
+        return exact.toString();
+    return shown;
+}
+
+} // namespace
+
+void SetExactText(QPlainTextEdit *field, const QString &text)
+{
+    keepWholeText(field, text);
     field->setPlainText(wm::WholeCharactersWithin(text, kLongestShownSetup));
-    field->setProperty("shownText", field->toPlainText());
+    noteShownText(field, field->toPlainText());
 }
 
 QString ExactText(const QPlainTextEdit *field)
 {
-    const QString shown = field->toPlainText();
-    const QVariant exact = field->property("exactText");
-    if (exact.isValid() && field->property("shownText").toString() == shown)
-        return exact.toString();
-    return shown;
+    return wholeTextOr(field, field->toPlainText());
 }
 
 void SetFieldText(QLineEdit *field, const QString &text)
 {
-    field->setProperty("exactText", text);
-    field->setProperty("shownText", QString());
+    keepWholeText(field, text);
     field->setText(wm::WholeCharactersWithin(text, field->maxLength()));
-    field->setProperty("shownText", field->text());
+    noteShownText(field, field->text());
 }
 
 QString FieldText(const QLineEdit *field)
 {
-    const QString shown = field->text();
-    const QVariant exact = field->property("exactText");
-    if (exact.isValid() && field->property("shownText").toString() == shown)
-        return exact.toString();
-    return shown;
+    return wholeTextOr(field, field->text());
 }
 
 QString SecondsText(double seconds)
