@@ -247,7 +247,7 @@ private slots:
         QTest::newRow("SVG naming a FIFO by a full path")
             << "fifo-path.svg" << svgNaming(dir.filePath("pipe.png")) << refused;
         QTest::newRow("gzipped SVG naming a FIFO")
-            << "fifo.svgz" << gzipped(svgNaming("pipe.png")) << refused;
+            << "fifo.svgz" << gzipped(svgNaming(dir.filePath("pipe.png"))) << refused;
         QTest::newRow("SVG naming a 16000 x 16000 PNG") << "huge.svg" << svgNaming("huge.png") << refused;
         QTest::newRow("SVG naming itself") << "itself.svg" << svgNaming("itself.svg") << refused;
         QTest::newRow("SVG holding a PNG claiming 2 GB")

@@ -58,13 +58,17 @@ bool svgAdmitted(QIODevice &in, const QString &path, Visit &visit)
     QByteArray svg = readUpTo(in, kMaxSvgBytes, &ok);
     if (!ok)
         return false;
+    // The SVG reader takes the names in a document from the document's folder,
+    // except in a packed one, which it reads from memory: its names are taken
+    // as they stand (from the working folder).
+    QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     if (svg.startsWith("\x1F\x8B")) {
         QByteArray plain;
         if (!gunzip(svg, kMaxSvgBytes, &plain))
             return false;
         svg = std::move(plain);
+        folder.clear();
     }
-    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     return svgReferencesAdmitted(svg, folder, visit);
 }
 
