@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
-  libxkbcommon-dev libgl-dev
+  libxkbcommon-dev libgl-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   fonts-dejavu-core
   ffmpeg imagemagick exiv2 libimage-exiftool-perl sox libsox-fmt-mp3

@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <cstring>
+#include <vector>
 
 namespace picturegate {
 namespace {
@@ -131,11 +132,12 @@ bool jpegScansBounded(QIODevice &in, qint64 pixels)
     // scan data), so their count bounds the scans whatever else the file holds.
     qint64 scans = 0;
     bool endsWithFF = false;
+    std::vector<char> block(256 * 1024);
     for (;;) {
-        const QByteArray block = in.read(256 * 1024);
-        if (block.isEmpty())
-            return true;
-        const char *p = block.constData(), *end = p + block.size();
+        const qint64 got = in.read(block.data(), qint64(block.size()));
+        if (got <= 0)
+            return got == 0;
+        const char *p = block.data(), *end = p + got;
         if (endsWithFF && uchar(*p) == 0xDA)
             ++scans;
         while ((p = static_cast<const char *>(std::memchr(p, 0xFF, size_t(end - p))))) {
@@ -143,7 +145,7 @@ bool jpegScansBounded(QIODevice &in, qint64 pixels)
             if (p < end && uchar(*p) == 0xDA)
                 ++scans;
         }
-        endsWithFF = uchar(block.back()) == 0xFF;
+        endsWithFF = uchar(end[-1]) == 0xFF;
         if (scans > most)
             return false;
     }
