@@ -240,6 +240,10 @@ private slots:
         QTest::newRow("icon holding a PNG claiming 2 GB")
             << "lying.ico" << icoHolding(pngLyingBeforePixels("tEXt", QByteArray("Comment\0hello", 13)))
             << refused;
+        QFile huge(dir.filePath("huge.png"));
+        QVERIFY(huge.open(QIODevice::ReadOnly));
+        QTest::newRow("icon holding a 16000 x 16000 PNG")
+            << "huge.ico" << icoHolding(huge.readAll()) << refused;
         QTest::newRow("JPEG of 3000 scans, 100 megapixels")
             << "scans.jpg" << progressiveJpeg(10000, 3000) << refused;
         QTest::newRow("JPEG of 10 scans") << "progressive.jpg" << progressiveJpeg(64, 10) << QSize(64, 64);

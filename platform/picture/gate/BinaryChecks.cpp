@@ -77,11 +77,16 @@ bool critical(const QByteArray &type)
 bool pngChunksFit(QIODevice &in, qint64 start)
 {
     Chunk chunk;
+    quint32 width = 0, height = 0;
     for (qint64 pos = start + 8;; pos = chunk.next()) {
         if (!chunkAt(in, pos, &chunk))
             return false; // a claim beyond the end, or a stream cut short: no whole picture either way
         if (chunk.type == "IEND")
             return true;
+        // Checked here too for a PNG inside an icon file, whose size Qt does not tell.
+        if (chunk.type == "IHDR"
+            && (!chunkSize(in, chunk, &width, &height) || !withinPixelLimit(width, height)))
+            return false;
     }
 }
 

@@ -25,7 +25,8 @@ struct Visit {
 bool admit(QIODevice &in, const QString &path, Visit &visit, QSize *size);
 
 // Every chunk of the PNG that starts at start (its signature) fits in what the
-// device holds: libpng allocates a chunk's claimed length before reading it.
+// device holds (libpng allocates a chunk's claimed length before reading it),
+// and its picture is within the pixel limit.
 bool pngChunksFit(QIODevice &in, qint64 start);
 
 // An MNG (from its signature at 0) that holds one still picture and nothing

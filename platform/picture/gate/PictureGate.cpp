@@ -121,7 +121,7 @@ bool admit(QIODevice &in, const QString &path, Visit &visit, QSize *size)
     }
     if (qint64(known.width()) * known.height() > kMaxPicturePixels)
         return false;
-    if (format == "jpeg"
+    if ((format == "jpeg" || head.startsWith("\xFF\xD8"))
         && !jpegScansBounded(in, known.isValid() ? qint64(known.width()) * known.height() : 0))
         return false;
     if (size)

@@ -47,8 +47,13 @@ bool embeddedAdmitted(const QString &reference, Visit &visit)
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
+    if (visit.depth >= kMaxDepth)
+        return false;
     QSize size;
-    return admit(buffer, QString(), visit, &size) && addPixels(visit, size);
+    ++visit.depth;
+    const bool ok = admit(buffer, QString(), visit, &size);
+    --visit.depth;
+    return ok && addPixels(visit, size);
 }
 
 bool namedFileAdmitted(const QString &reference, const QString &folder, Visit &visit)
