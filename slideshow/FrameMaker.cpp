@@ -102,11 +102,13 @@ qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &sett
         return 0;
     const QString path = file.AbsolutePath();
     const qint64 atTheLimit = 4 * kMaxPicturePixels;
-    if (!IsPictureFileKit(path))
-        return atTheLimit;
+    if (!IsRegularFile(path))
+        return 0; // no reader opens it
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format().toLower();
+    if (format.isEmpty())
+        return 0; // no reader opens it
     QSize size;
     int bytesPerPixel = 4; // every picture is held at 32 bits a pixel at least
     if (format == "png") {
@@ -114,8 +116,9 @@ qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &sett
             size = header->first;
             bytesPerPixel = header->second;
         }
-    } else {
-        // JPEG, GIF and TIFF headers say their size without decoding.
+    } else if (format == "jpeg" || format == "gif" || format == "tiff" || format == "bmp"
+        || format == "webp") {
+        // These headers say the size without decoding anything.
         size = reader.size();
         const QImage::Format decoded = reader.imageFormat();
         if (decoded != QImage::Format_Invalid)

@@ -43,8 +43,8 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
 
 // The memory the first half takes to decode the file's picture: the picture the
 // decoder makes (a large JPEG at a fraction of its size), from the file's header.
-// 0 when nothing will be decoded (no file, or a picture the readers refuse from
-// its header); a file whose header gives no size here counts as a picture at the
+// 0 when nothing will be decoded (no file, no picture, or one the readers refuse
+// from its header); a picture whose header is not read here counts as one at the
 // readers' limit.
 qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &settings);
 
