@@ -216,6 +216,12 @@ std::vector<PicturePtr> wm::DecodeSetupTextPictures(const QString &setupText)
     return out;
 }
 
+void ReadDesignPictures(WaterVarsModule &design, FrameVarsModule &frame)
+{
+    design.WIpicture = pictureAt(design.WiPath);
+    frame.Single_image_frame = pictureAt(frame.Single_image_frame_path.AbsolutePath());
+}
+
 QString WaterVarsModule::CreateSaveSettingXML() const
 {
     try {
