@@ -216,7 +216,8 @@ QList<UndrawnPicture> UndrawnPictures(const WaterVarsModule &design, const Frame
 
 // Reads the design's watermark picture and frame picture anew from the files
 // their paths name, as reading a setup text does: a file that has gone or can
-// no longer be read leaves no picture, and the paths stay.
+// no longer be read leaves no picture, and the paths stay. A picture decoded
+// from its file before is kept while the file is unchanged.
 void ReadDesignPictures(WaterVarsModule &design, FrameVarsModule &frame);
 
 // Sets the start-up defaults of the design (also reachable as

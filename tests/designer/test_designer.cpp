@@ -6,6 +6,7 @@
 #include "designer/FormControls.h"
 #include "picinfo/EditTextWin.h"
 #include "platform/ui/TextNum.h"
+#include "wmengine/SetupPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -275,10 +276,8 @@ private slots:
         change();
         const QString before = WaterVars.CreateSaveSettingXML();
         const FrameVarsModule frameBefore = FrameVars;
-        // The opening reads the frame picture from its file again.
         auto frameKept = [&] {
-            const PicturePtr &now = FrameVars.Single_image_frame, &then = frameBefore.Single_image_frame;
-            return (now == then || (now && then && now->image == then->image))
+            return FrameVars.Single_image_frame == frameBefore.Single_image_frame
                 && FrameVars.Single_image_frame_path.AbsolutePath()
                 == frameBefore.Single_image_frame_path.AbsolutePath();
         };
@@ -333,6 +332,11 @@ private slots:
         QCOMPARE(shown(), QColor(Qt::red));
         QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|')));
         closeDesigner();
+        // An unchanged file is not decoded again.
+        const long long decodes = wm::SetupPictureDecodes();
+        QCOMPARE(shown(), QColor(Qt::red));
+        closeDesigner();
+        QCOMPARE(wm::SetupPictureDecodes(), decodes);
         if (deleted) {
             QVERIFY(QFile::remove(path));
         } else {
