@@ -40,8 +40,8 @@ std::optional<FileState> stateOf(const QString &path)
     return FileState { st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec };
 }
 
-// The picture last decoded from each file, with the version it was decoded
-// from, for as long as some design holds it.
+// The picture last decoded from each file (held weakly: only designs keep it),
+// with the version of the file it was decoded from.
 struct LastDecoded {
     FileState state;
     std::weak_ptr<Picture> picture;
