@@ -9,7 +9,9 @@
 #include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -160,6 +162,7 @@ struct Job {
     bool usesDesign = false;
     Design design;
     QStringList designMessages;
+    QStringList designLog; // pictures the design names but cannot draw, not yet told this run
     bool submitted = false; // the drawing was handed to a worker
     qint64 bytes = 0; // what its pictures may take (rowPictureBytes)
     bool waitsForAnchors = false; // drawn only once the rows before it are out
@@ -168,6 +171,18 @@ struct Job {
 bool takesDesign(FramePicture::Status s)
 {
     return s == FramePicture::Status::Ready || s == FramePicture::Status::FailedAfterDesign;
+}
+
+// The log line of a picture that a row's design names but cannot draw (its
+// file is gone or could not be read), worded like the lines of the rows' own
+// pictures.
+QString undrawnPictureLine(const UndrawnPicture &picture)
+{
+    const QString what = picture.kind == UndrawnPicture::Kind::Watermark ? QStringLiteral("Watermark picture")
+                                                                         : QStringLiteral("Frame picture");
+    const bool gone = QDir::isAbsolutePath(picture.path) && !QFileInfo::exists(picture.path);
+    return what + (gone ? QStringLiteral(" not found: ") : QStringLiteral(" could not be read: "))
+        + picture.path;
 }
 
 // What a row's pictures take while it is in flight: the canvas of the movie size
@@ -218,6 +233,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     // room for it: huge pictures are decoded fewer at a time, whatever the
     // number of workers. Declared before the pool, whose tasks use it.
     ByteBudget decoding(decodingBytes);
+    // The undrawn pictures told so far: each once a run, however many rows name it.
+    QList<UndrawnPicture> told;
 
     struct Cleanup {
         std::function<void()> f;
@@ -318,6 +335,12 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                 j->setupPictures.clear();
                 carried = Design::current();
                 j->design = carried;
+                for (const UndrawnPicture &picture : UndrawnPictures(j->design.water, j->design.frame)) {
+                    if (told.contains(picture))
+                        continue;
+                    told.append(picture);
+                    j->designLog << undrawnPictureLine(picture);
+                }
                 if (j->picture.status == FramePicture::Status::Ready) {
                     if (RenderReadsCarriedPositions(j->design.water) && nextDesign > nextOut)
                         j->waitsForAnchors = true;
@@ -342,6 +365,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                 break;
             if (!j->picture.logLine.isEmpty())
                 host.log(j->picture.logLine);
+            for (const QString &line : std::as_const(j->designLog))
+                host.log(line);
             // A picture the row could not use has its own line; any other row
             // with a file but no frame lost its frame on the way.
             if (frameLost && !j->file.written && !j->row.file.isNull() && j->picture.logLine.isEmpty())

@@ -6,6 +6,8 @@
 // with the design the previous rows left (the row's setup text and
 // descriptions applied in row order on the window's thread), the frame files
 // handed on in row order, and the design of the last row made left behind.
+// A watermark or frame picture that the rows' designs name but cannot draw is
+// logged once, with the first row that names it.
 
 #include "slideshow/MovieRun.h"
 
