@@ -2,6 +2,7 @@
 #include "platform/ui/StopAtExit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "slideshow/ByteBudget.h"
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MessageCapture.h"
 #include "wmengine/FrameVars.h"
@@ -200,9 +201,10 @@ constexpr qint64 kRowsInFlightBytes = qint64(1) << 30;
 
 } // namespace
 
-FrameStep::FrameStep(MovieRunHost &host, int workers)
+FrameStep::FrameStep(MovieRunHost &host, int workers, qint64 decodingBytes)
     : host(host)
     , workers(workers > 0 ? workers : std::max(1, QThread::idealThreadCount()))
+    , decodingBytes(decodingBytes)
 {
 }
 
@@ -227,6 +229,10 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     std::optional<FrameSettings> nextSettings; // read for the next row, which waits for room
     int nextPrepare = 0, nextDesign = 0, nextOut = 0;
     bool cancelled = false;
+    // A worker decodes its row's picture once the pictures being decoded leave
+    // room for it: huge pictures are decoded fewer at a time, whatever the
+    // number of workers. Declared before the pool, whose tasks use it.
+    ByteBudget decoding(decodingBytes);
     // The undrawn pictures told so far: each once a run, however many rows name it.
     QList<UndrawnPicture> told;
 
@@ -239,6 +245,7 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     // of the rows that did not come out.
     Cleanup cleanup { [&] {
         pool.reset();
+        mostDecoding = decoding.highWater();
         for (int r = nextOut; r < int(jobs.size()); ++r)
             ui::Ui().removeTemporaryFile(jobs[size_t(r)]->framePath);
     } };
@@ -285,13 +292,17 @@ bool FrameStep::run(const QList<PictureRow> &rows,
             Job *j = job.get();
             jobs.push_back(std::move(job));
             pool->push(
-                [j, owner = pool.get()] {
+                [j, owner = pool.get(), &decoding] {
                     QStringList said;
                     FramePicture picture;
                     std::vector<PicturePtr> setupPictures;
                     {
                         MessageCapture::Scope scope(&said);
-                        picture = PrepareFramePicture(j->row.file, j->settings);
+                        {
+                            const ByteBudget::Hold room(
+                                decoding, FramePictureDecodeBytes(j->row.file, j->settings));
+                            picture = PrepareFramePicture(j->row.file, j->settings);
+                        }
                         // The design is read on the window's thread: its pictures
                         // are decoded here first, so that the window never waits
                         // for a large watermark picture.
