@@ -87,18 +87,20 @@ QImage InSRgb(QImage img, const QString &path, const QByteArray &format)
 {
     if (img.isNull())
         return img;
-    QColorSpace from = img.colorSpace();
     const QByteArray icc = EmbeddedIccProfile(path, format);
     if (!icc.isEmpty()) {
-        // sRGB as the decoder knows it: the numbers stay exactly as decoded.
-        if (from.isValid() && drawsAsSRgb(from))
-            return img;
+        // RGB and grey profiles of curves and a matrix, which Qt reads, are
+        // converted by Qt; Little CMS takes every other kind.
+        const QColorSpace embedded = QColorSpace::fromIccProfile(icc);
+        if (embedded.isValid())
+            return drawsAsSRgb(embedded) ? img : convertedToSRgb(std::move(img), embedded);
         if (std::optional<QImage> converted = throughProfile(img, icc, path, format))
             return *std::move(converted);
     }
+    QColorSpace from = img.colorSpace();
     // A PNG's gamma and chromaticity chunks alone are the file's hint at sRGB
     // written by tools that have no profile at hand: drawn as they always were.
-    if (from.isValid() && format == "png" && icc.isEmpty())
+    if (from.isValid() && format == "png" && !PngHoldsIccProfile(path))
         return img;
     if (!from.isValid()) {
         if ((format == "jpeg" || format == "tiff") && ExifMarksAdobeRgb(path))

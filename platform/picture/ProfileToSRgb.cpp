@@ -1,7 +1,8 @@
 #include "platform/picture/ProfileToSRgb.h"
 
 #include <QList>
-#include <QtEndian>
+#include <algorithm>
+#include <cmath>
 #include <lcms2.h>
 #include <vector>
 
@@ -12,17 +13,25 @@ constexpr cmsUInt32Number kIntent = INTENT_RELATIVE_COLORIMETRIC;
 // QRgb pixels (0xAARRGGBB) as they lie in memory.
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
 constexpr cmsUInt32Number kQRgbLayout = TYPE_BGRA_8;
+constexpr int kAlphaByte = 3;
 #else
 constexpr cmsUInt32Number kQRgbLayout = TYPE_ARGB_8;
+constexpr int kAlphaByte = 0;
 #endif
 
 void quiet(cmsContext, cmsUInt32Number, const char *) { }
 
-// sRGB's tone curve, for a grey picture's numbers in sRGB.
-cmsToneCurve *sRgbCurve(cmsContext context)
+// Applies levels to every sample of the picture but its alpha.
+template <typename Sample>
+void applyLevels(QImage &img, const std::vector<Sample> &levels, int samplesPerPixel, int alphaIndex)
 {
-    const cmsFloat64Number parameters[5] = { 2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045 };
-    return cmsBuildParametricToneCurve(context, 4, parameters);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *s = reinterpret_cast<Sample *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x, s += samplesPerPixel)
+            for (int c = 0; c < samplesPerPixel; ++c)
+                if (c != alphaIndex)
+                    s[c] = levels[s[c]];
+    }
 }
 
 } // namespace
@@ -47,28 +56,23 @@ const QList<QRgb> &SRgbProbeColours()
 struct ProfileToSRgb::Engine {
     cmsContext context = nullptr;
     cmsHPROFILE profile = nullptr;
-    cmsHPROFILE target = nullptr; // sRGB, or for grey numbers a grey profile with sRGB's curve
-    cmsHTRANSFORM eightBit = nullptr;
-    cmsHTRANSFORM sixteenBit = nullptr; // made when a 16-bit picture needs it
+    cmsHPROFILE sRgb = nullptr;
+    cmsHTRANSFORM eightBit = nullptr; // RGB and CMYK numbers to QRgb pixels
     Space space = Space::Unusable;
-    std::vector<uchar> greyLevels; // a grey profile's 256 levels in sRGB
-    std::vector<quint16> greyLevels16; // and its 65536, made when needed
+    // A grey profile's levels in sRGB, worked out in floating point: the 8- and
+    // 16-bit transforms lose several levels where sRGB's curve is steep.
+    std::vector<uchar> greyLevels;
+    std::vector<quint16> greyLevels16; // made when a 16-bit picture needs them
 
     ~Engine()
     {
-        for (cmsHTRANSFORM t : { eightBit, sixteenBit })
-            if (t)
-                cmsDeleteTransform(t);
-        for (cmsHPROFILE p : { profile, target })
+        if (eightBit)
+            cmsDeleteTransform(eightBit);
+        for (cmsHPROFILE p : { profile, sRgb })
             if (p)
                 cmsCloseProfile(p);
         if (context)
             cmsDeleteContext(context);
-    }
-
-    cmsHTRANSFORM transform(cmsUInt32Number in, cmsUInt32Number out, cmsUInt32Number flags)
-    {
-        return cmsCreateTransformTHR(context, profile, in, target, out, kIntent, flags);
     }
 
     bool start(const QByteArray &icc)
@@ -78,35 +82,22 @@ struct ProfileToSRgb::Engine {
             return false;
         cmsSetLogErrorHandlerTHR(context, quiet);
         profile = cmsOpenProfileFromMemTHR(context, icc.constData(), cmsUInt32Number(icc.size()));
-        if (!profile)
+        sRgb = cmsCreate_sRGBProfileTHR(context);
+        if (!profile || !sRgb)
             return false;
         const cmsProfileClassSignature kind = cmsGetDeviceClass(profile);
         if (kind == cmsSigLinkClass || kind == cmsSigAbstractClass || kind == cmsSigNamedColorClass)
             return false;
         switch (cmsGetColorSpace(profile)) {
         case cmsSigRgbData:
-            target = cmsCreate_sRGBProfileTHR(context);
             eightBit = transform(kQRgbLayout, kQRgbLayout, cmsFLAGS_COPY_ALPHA);
             space = eightBit ? Space::Rgb : Space::Unusable;
             break;
-        case cmsSigGrayData: {
-            cmsToneCurve *curve = sRgbCurve(context);
-            if (curve)
-                target = cmsCreateGrayProfileTHR(context, cmsD50_xyY(), curve);
-            cmsFreeToneCurve(curve);
-            eightBit = target ? transform(TYPE_GRAY_8, TYPE_GRAY_8, 0) : nullptr;
-            if (eightBit) {
-                uchar levels[256];
-                for (int v = 0; v < 256; ++v)
-                    levels[v] = uchar(v);
-                greyLevels.resize(256);
-                cmsDoTransform(eightBit, levels, greyLevels.data(), 256);
-                space = Space::Grey;
-            }
+        case cmsSigGrayData:
+            greyLevels = levels<uchar>(256);
+            space = greyLevels.empty() ? Space::Unusable : Space::Grey;
             break;
-        }
         case cmsSigCmykData:
-            target = cmsCreate_sRGBProfileTHR(context);
             eightBit = transform(TYPE_CMYK_8, kQRgbLayout, 0);
             space = eightBit ? Space::Cmyk : Space::Unusable;
             break;
@@ -116,23 +107,26 @@ struct ProfileToSRgb::Engine {
         return space != Space::Unusable;
     }
 
-    bool makeSixteenBit()
+    cmsHTRANSFORM transform(cmsUInt32Number in, cmsUInt32Number out, cmsUInt32Number flags)
     {
-        if (sixteenBit)
-            return true;
-        if (space == Space::Rgb) {
-            sixteenBit = transform(TYPE_RGBA_16, TYPE_RGBA_16, cmsFLAGS_COPY_ALPHA);
-        } else if (space == Space::Grey) {
-            sixteenBit = transform(TYPE_GRAY_16, TYPE_GRAY_16, 0);
-            if (sixteenBit) {
-                std::vector<quint16> levels(65536);
-                for (int v = 0; v < 65536; ++v)
-                    levels[v] = quint16(v);
-                greyLevels16.resize(65536);
-                cmsDoTransform(sixteenBit, levels.data(), greyLevels16.data(), 65536);
-            }
-        }
-        return sixteenBit != nullptr;
+        return cmsCreateTransformTHR(context, profile, in, sRgb, out, kIntent, flags);
+    }
+
+    // The sRGB level of each of count grey levels; empty when no transform could be made.
+    template <typename Level> std::vector<Level> levels(int count)
+    {
+        cmsHTRANSFORM t = transform(TYPE_GRAY_FLT, TYPE_RGB_FLT, 0);
+        if (!t)
+            return {};
+        std::vector<float> grey(count), rgb(3 * count);
+        for (int v = 0; v < count; ++v)
+            grey[v] = float(v) / float(count - 1);
+        cmsDoTransform(t, grey.data(), rgb.data(), cmsUInt32Number(count));
+        cmsDeleteTransform(t);
+        std::vector<Level> out(count);
+        for (int v = 0; v < count; ++v) // green: the grey axis comes out neutral
+            out[v] = Level(std::lround(std::clamp(rgb[3 * v + 1], 0.0f, 1.0f) * float(count - 1)));
+        return out;
     }
 
     bool leavesSRgbAsIs() const
@@ -148,40 +142,56 @@ struct ProfileToSRgb::Engine {
         cmsDoTransform(eightBit, probe.constData(), out.data(), cmsUInt32Number(probe.size()));
         return out == probe;
     }
-};
 
-namespace {
-
-bool isSixteenBit(QImage::Format format)
-{
-    return format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64
-        || format == QImage::Format_RGBA64_Premultiplied || format == QImage::Format_Grayscale16;
-}
-
-// The picture in the layout the transforms work on, alpha not premultiplied.
-QImage inWorkingLayout(QImage img, bool sixteenBit)
-{
-    const bool alpha = img.hasAlphaChannel();
-    const QImage::Format wanted = sixteenBit ? (alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
-                                             : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (img.format() == wanted)
+    QImage convertedGrey(QImage img)
+    {
+        const QImage::Format format = img.format();
+        const bool sixteenBit = format == QImage::Format_Grayscale16 || format == QImage::Format_RGBX64
+            || format == QImage::Format_RGBA64 || format == QImage::Format_RGBA64_Premultiplied;
+        if (sixteenBit && greyLevels16.empty()) {
+            greyLevels16 = levels<quint16>(65536);
+            if (greyLevels16.empty())
+                return QImage();
+        }
+        if (format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16) {
+            img.detach();
+            if (img.isNull())
+                return img;
+            if (sixteenBit)
+                applyLevels(img, greyLevels16, 1, -1);
+            else
+                applyLevels(img, greyLevels, 1, -1);
+            return img;
+        }
+        // A grey profile's picture decoded as colour (with alpha, or a palette):
+        // each channel holds a grey level.
+        const bool alpha = img.hasAlphaChannel();
+        if (sixteenBit) {
+            img = std::move(img).convertToFormat(alpha ? QImage::Format_RGBA64 : QImage::Format_RGBX64);
+            if (!img.isNull())
+                applyLevels(img, greyLevels16, 4, 3); // R, G, B, A
+        } else {
+            img = std::move(img).convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            if (!img.isNull())
+                applyLevels(img, greyLevels, 4, kAlphaByte);
+        }
         return img;
-    return std::move(img).convertToFormat(wanted);
-}
-
-template <typename Sample>
-void applyLevels(QImage &img, const std::vector<Sample> &levels, int samplesPerPixel, int alphaIndex)
-{
-    for (int y = 0; y < img.height(); ++y) {
-        auto *s = reinterpret_cast<Sample *>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x, s += samplesPerPixel)
-            for (int c = 0; c < samplesPerPixel; ++c)
-                if (c != alphaIndex)
-                    s[c] = levels[s[c]];
     }
-}
 
-} // namespace
+    QImage convertedRgb(QImage img)
+    {
+        // Worked on as 8-bit pixels, which every picture becomes anyway.
+        img = std::move(img).convertToFormat(
+            img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        uchar *bits = img.isNull() ? nullptr : img.bits();
+        if (!bits)
+            return QImage();
+        const auto stride = cmsUInt32Number(img.bytesPerLine());
+        cmsDoTransformLineStride(eightBit, bits, bits, cmsUInt32Number(img.width()),
+            cmsUInt32Number(img.height()), stride, stride, 0, 0);
+        return img;
+    }
+};
 
 ProfileToSRgb::ProfileToSRgb(const QByteArray &icc)
     : engine(std::make_unique<Engine>())
@@ -199,43 +209,12 @@ ProfileToSRgb::Space ProfileToSRgb::space() const
 
 QImage ProfileToSRgb::converted(QImage img) const
 {
-    Engine &e = *engine;
-    if (img.isNull() || (e.space != Space::Rgb && e.space != Space::Grey))
+    if (img.isNull() || (engine->space != Space::Rgb && engine->space != Space::Grey))
         return QImage();
-    if (e.leavesSRgbAsIs())
+    if (engine->leavesSRgbAsIs())
         return img;
-    const bool sixteenBit = isSixteenBit(img.format());
-    if (sixteenBit && !e.makeSixteenBit())
-        return QImage();
-    if (e.space == Space::Grey
-        && (img.format() == QImage::Format_Grayscale8 || img.format() == QImage::Format_Grayscale16)) {
-        img.detach();
-        if (img.isNull())
-            return img;
-        if (sixteenBit)
-            applyLevels(img, e.greyLevels16, 1, -1);
-        else
-            applyLevels(img, e.greyLevels, 1, -1);
-        return img;
-    }
-    img = inWorkingLayout(std::move(img), sixteenBit);
-    if (img.isNull())
-        return img;
-    if (e.space == Space::Grey) {
-        // A grey profile's picture decoded as colour: each channel is a grey level.
-        if (sixteenBit)
-            applyLevels(img, e.greyLevels16, 4, 3); // R, G, B, A
-        else
-            applyLevels(img, e.greyLevels, 4, Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0);
-        return img;
-    }
-    uchar *bits = img.bits(); // detaches: the transform works in place
-    if (!bits)
-        return QImage();
-    cmsDoTransformLineStride(sixteenBit ? e.sixteenBit : e.eightBit, bits, bits, cmsUInt32Number(img.width()),
-        cmsUInt32Number(img.height()), cmsUInt32Number(img.bytesPerLine()),
-        cmsUInt32Number(img.bytesPerLine()), 0, 0);
-    return img;
+    return engine->space == Space::Grey ? engine->convertedGrey(std::move(img))
+                                        : engine->convertedRgb(std::move(img));
 }
 
 bool ProfileToSRgb::inksToSRgb(const uchar *inks, QRgb *out, int count) const

@@ -33,8 +33,9 @@ public:
 
     // An RGB or grey profile's picture (its numbers as decoded) in sRGB. The
     // picture comes back untouched, pixel for pixel, when the profile leaves
-    // every 8-bit number as it is (a profile of sRGB itself). Alpha is kept;
-    // 16-bit pictures stay 16-bit. A null image when no transform could be made
+    // every 8-bit number as it is (a profile of sRGB itself). Alpha is kept; an
+    // RGB picture comes back with 8 bits a channel, a grey one keeps its depth.
+    // A null image when no transform could be made
     // or no memory was left.
     QImage converted(QImage img) const;
 
