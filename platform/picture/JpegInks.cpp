@@ -26,7 +26,7 @@ void keepQuiet(j_common_ptr) { }
 
 struct InkDecode {
     QSize wanted;
-    const InkConverter *convert = nullptr;
+    const InkConverter *convert = nullptr; // none: the header alone is read
     QImage image; // as decoded, before any scaling to wanted
 };
 
@@ -59,6 +59,10 @@ bool decodeInks(std::FILE *file, jpeg_decompress_struct *cinfo, JumpOnError *err
         || (cinfo->jpeg_color_space != JCS_CMYK && cinfo->jpeg_color_space != JCS_YCCK)) {
         jpeg_destroy_decompress(cinfo);
         return false;
+    }
+    if (!job->convert) {
+        jpeg_destroy_decompress(cinfo);
+        return true;
     }
     const bool inverted = cinfo->saw_Adobe_marker;
     cinfo->out_color_space = JCS_CMYK;
@@ -99,21 +103,38 @@ bool decodeInks(std::FILE *file, jpeg_decompress_struct *cinfo, JumpOnError *err
 
 } // namespace
 
-QImage DecodeJpegInks(const QString &path, const QSize &size, const InkConverter &convert)
+namespace {
+
+bool runDecoder(const QString &path, InkDecode &job)
 {
-    if (size.isEmpty() || !convert || !IsRegularFile(path))
-        return QImage();
+    if (!IsRegularFile(path))
+        return false;
     std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!file)
-        return QImage();
+        return false;
     jpeg_decompress_struct cinfo {};
     JumpOnError errors {};
+    const bool done = decodeInks(file, &cinfo, &errors, &job);
+    std::fclose(file);
+    return done;
+}
+
+} // namespace
+
+bool JpegHoldsInks(const QString &path)
+{
+    InkDecode job;
+    return runDecoder(path, job);
+}
+
+QImage DecodeJpegInks(const QString &path, const QSize &size, const InkConverter &convert)
+{
+    if (size.isEmpty() || !convert)
+        return QImage();
     InkDecode job;
     job.wanted = size;
     job.convert = &convert;
-    const bool decoded = decodeInks(file, &cinfo, &errors, &job);
-    std::fclose(file);
-    if (!decoded || job.image.isNull())
+    if (!runDecoder(path, job) || job.image.isNull())
         return QImage();
     if (job.image.size() == size)
         return std::move(job.image);

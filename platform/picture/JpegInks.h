@@ -14,6 +14,10 @@
 // pixels; false when it cannot.
 using InkConverter = std::function<bool(const uchar *inks, QRgb *out, int count)>;
 
+// True when the file at path is a JPEG of CMYK (or YCCK) inks; only its header
+// is read.
+bool JpegHoldsInks(const QString &path);
+
 // The CMYK (or YCCK) JPEG file at path decoded and turned into colour by
 // convert, at size: the decoder works at the smallest of its 1/1, 1/2, 1/4 and
 // 1/8 scales that gives at least that size, and what it gives is scaled

@@ -4,7 +4,6 @@
 
 #include <QColorSpace>
 #include <QColorTransform>
-#include <optional>
 
 namespace {
 
@@ -47,38 +46,35 @@ QImage convertedToSRgb(QImage img, const QColorSpace &from)
     return img;
 }
 
-// img brought to sRGB through the profile its file embeds; nothing when the
-// profile cannot be used for this picture (damaged, or for other numbers than
-// the picture holds), so that the file's other colour marks still count.
-std::optional<QImage> throughProfile(
-    const QImage &img, const QByteArray &icc, const QString &path, const QByteArray &format)
+// img brought to sRGB through the profile its file embeds, in place (null when
+// no memory was left). False, img untouched, when the profile cannot be used
+// for this picture (damaged, or for other numbers than the picture holds), so
+// that the file's other colour marks still count.
+bool throughProfile(QImage &img, const QByteArray &icc, const QString &path, const QByteArray &format)
 {
     const ProfileToSRgb profile(icc);
     switch (profile.space()) {
     case ProfileToSRgb::Space::Rgb:
-    case ProfileToSRgb::Space::Grey: {
-        QImage converted = profile.converted(img);
-        if (converted.isNull())
-            return std::nullopt;
-        return converted;
-    }
+    case ProfileToSRgb::Space::Grey:
+        img = profile.converted(std::move(img));
+        return true;
     case ProfileToSRgb::Space::Cmyk: {
-        // The decoder has already turned the inks into RGB by a rule of thumb:
-        // the file's own ink numbers are read again for the profile.
-        if (format != "jpeg")
-            return std::nullopt;
-        QImage converted
-            = DecodeJpegInks(path, img.size(), [&profile](const uchar *inks, QRgb *out, int count) {
-                  return profile.inksToSRgb(inks, out, count);
-              });
-        if (converted.isNull())
-            return std::nullopt;
-        return converted;
+        // The decoder has turned the inks into RGB by a rule of thumb: the
+        // file's own ink numbers are read again for the profile, in the memory
+        // that picture held.
+        if (format != "jpeg" || !JpegHoldsInks(path))
+            return false;
+        const QSize size = img.size();
+        img = QImage();
+        img = DecodeJpegInks(path, size, [&profile](const uchar *inks, QRgb *out, int count) {
+            return profile.inksToSRgb(inks, out, count);
+        });
+        return true;
     }
     case ProfileToSRgb::Space::Unusable:
         break;
     }
-    return std::nullopt;
+    return false;
 }
 
 } // namespace
@@ -94,8 +90,8 @@ QImage InSRgb(QImage img, const QString &path, const QByteArray &format)
         const QColorSpace embedded = QColorSpace::fromIccProfile(icc);
         if (embedded.isValid())
             return drawsAsSRgb(embedded) ? img : convertedToSRgb(std::move(img), embedded);
-        if (std::optional<QImage> converted = throughProfile(img, icc, path, format))
-            return *std::move(converted);
+        if (throughProfile(img, icc, path, format))
+            return img;
     }
     QColorSpace from = img.colorSpace();
     // A PNG's gamma and chromaticity chunks alone are the file's hint at sRGB
