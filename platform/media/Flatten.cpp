@@ -2,9 +2,9 @@
 
 #include "platform/media/EffectRender.h"
 #include "platform/media/MovieFile.h"
+#include "platform/picture/gate/PictureGate.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -362,8 +362,9 @@ int PlanMovie(const Movie &movie, MoviePlan *plan)
         for (const PlannedFrame &f : plan->frames) {
             if (f.a.isNull())
                 continue;
-            if (f.a.size < 0)
-                plan->size = QImageReader(f.a.path).size();
+            QSize size;
+            if (f.a.size < 0 && PictureFileAdmitted(f.a.path, &size))
+                plan->size = size;
             break;
         }
         if (plan->size.isEmpty())

@@ -1,6 +1,7 @@
 #include "platform/media/FlattenPictures.h"
 
 #include "platform/media/EncoderMovie.h"
+#include "platform/picture/gate/PictureGate.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -49,6 +50,10 @@ QImage LoadFittedPicture(const PictureRef &ref, QSize size, int *result)
         part.setData(file.read(ref.size));
         part.open(QIODevice::ReadOnly);
         reader.setDevice(&part);
+    }
+    if (!(ref.size < 0 ? PictureFileAdmitted(ref.path) : PictureBytesAdmitted(part.data()))) {
+        done(kBadFormat);
+        return {};
     }
     reader.setAutoTransform(false); // pictures are turned by the program, never by the reader
     reader.setDecideFormatFromContent(true);

@@ -3,10 +3,10 @@
 #include "platform/media/MediaFileImport.h"
 #include "platform/media/MovieEditing.h"
 #include "platform/media/MovieFile.h"
+#include "platform/picture/gate/PictureGate.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace media {
 namespace {
@@ -48,13 +48,11 @@ QByteArray compressorName(OSType format)
 }
 
 // A still picture: one video track, one sample = the whole file in place, one unit
-// long at time scale 600. Only the header is read for the size.
+// long at time scale 600. No pixels are decoded: the size comes from the header.
 OSErr importStill(const QString &path, OSType format, MoviePtr *movie)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || size.width() > 0x7FFF || size.height() > 0x7FFF)
+    QSize size;
+    if (!PictureFileAdmitted(path, &size) || !size.isValid() || size.isEmpty() || size.width() > 0x7FFF || size.height() > 0x7FFF)
         return invalidFileFormat;
     const qint64 bytes = QFileInfo(path).size();
     if (bytes <= 0 || bytes > qint64(0xFFFFFFFFu))
@@ -90,9 +88,8 @@ MovieSource ProbeMovieSource(const QString &path)
         return MovieSource::None;
     const QString absolute = info.absoluteFilePath();
     if (stillFormat(firstBytes(absolute)) != 0) {
-        QImageReader reader(absolute);
-        reader.setAutoTransform(false);
-        return reader.size().isValid() ? MovieSource::StillPicture : MovieSource::None;
+        QSize size;
+        return PictureFileAdmitted(absolute, &size) && size.isValid() ? MovieSource::StillPicture : MovieSource::None;
     }
     if (LooksLikeMovieFile(absolute))
         return MovieSource::MovieFile;

@@ -43,8 +43,8 @@ QImage readWith(const QString &path, const QByteArray &format = QByteArray(), co
     return InSRgb(std::move(img), path, decoded);
 }
 
-// Every reader starts here: anything but a regular file (a FIFO would block the
-// reader for good, a device would feed it endlessly) is no picture.
+// Anything but a regular file (a FIFO would block the reader for good, a device
+// would feed it endlessly) is no picture.
 QByteArray formatOf(const QString &path)
 {
     if (!IsRegularFile(path))
@@ -52,6 +52,13 @@ QByteArray formatOf(const QString &path)
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.canRead() ? reader.format().toLower() : QByteArray();
+}
+
+// Every reader starts here: the format of a file whose bytes may be decoded
+// (see PictureGate), empty for any other.
+QByteArray admittedFormatOf(const QString &path)
+{
+    return PictureFileAdmitted(path) ? formatOf(path) : QByteArray();
 }
 
 PicturePtr wrap(QImage img)
@@ -328,7 +335,7 @@ bool JpegPictureComplete(const QString &path)
 
 PicturePtr OpenAsPicture(const QString &path)
 {
-    const QByteArray format = formatOf(path);
+    const QByteArray format = admittedFormatOf(path);
     if (format.isEmpty())
         return nullptr;
     if (format == "jpeg" && !JpegPictureComplete(path))
@@ -338,7 +345,7 @@ PicturePtr OpenAsPicture(const QString &path)
 
 PicturePtr OpenAsJPEGKit(const QString &path, bool allowdamaged)
 {
-    if (formatOf(path) != "jpeg")
+    if (admittedFormatOf(path) != "jpeg")
         return nullptr;
     if (!allowdamaged && !JpegPictureComplete(path))
         return nullptr;
@@ -347,7 +354,7 @@ PicturePtr OpenAsJPEGKit(const QString &path, bool allowdamaged)
 
 std::optional<TiffPictureKit> OpenAsTiffKit(const QString &path, bool HeaderOnly)
 {
-    if (formatOf(path) != "tiff")
+    if (admittedFormatOf(path) != "tiff")
         return std::nullopt;
     TiffPictureKit result;
     QImageReader reader(path, "tiff");
@@ -366,7 +373,7 @@ std::optional<TiffPictureKit> OpenAsTiffKit(const QString &path, bool HeaderOnly
 
 std::optional<PNGPictureKit> OpenAsPNGKit(const QString &path, double gamma)
 {
-    if (formatOf(path) != "png")
+    if (admittedFormatOf(path) != "png")
         return std::nullopt;
     PicturePtr pict = wrap(readWith(path, "png"));
     if (!pict)
@@ -420,7 +427,7 @@ PicturePtr OpenIntactPictureForSize(const QString &path, int longerSide, QSize *
 {
     PicturePtr p;
     QSize full;
-    if (formatOf(path) == "jpeg" && JpegPictureComplete(path)) {
+    if (admittedFormatOf(path) == "jpeg" && JpegPictureComplete(path)) {
         full = QImageReader(path, "jpeg").size();
         const QSize decode = JpegDecodeSize(full, longerSide);
         if (full.isValid() && decode != full)

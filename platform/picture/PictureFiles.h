@@ -3,6 +3,7 @@
 // EXIF rotation: the program turns pictures itself from the orientation it reads.
 
 #include "platform/picture/Picture.h"
+#include "platform/picture/gate/PictureGate.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -50,9 +51,6 @@ QSize JpegDecodeSize(const QSize &full, int longerSide);
 // picture would go out unnoticed, and the main window's preview, which shows
 // the pictures the movie can use.
 PicturePtr OpenIntactPicture(const QString &path);
-
-// The largest picture the readers decode; a larger one reads as unreadable.
-inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 
 // Quarter turns. Rotate90Kit turns 90 degrees counter-clockwise on screen,
 // Rotate270Kit 90 degrees clockwise. Masks turn with the picture.
