@@ -134,7 +134,7 @@ struct AudioDecoder::Impl {
 
     // Sets the resampler up for the frame's format when it differs from the last
     // frame's (a stream joined from files of other rates or channel counts, a chained
-    // Ogg link): what the old one holds is drained first, in its own format.
+    // Ogg link).
     bool configure(const AVFrame *in, std::int64_t time)
     {
         AVChannelLayout layout {};
@@ -144,10 +144,8 @@ struct AudioDecoder::Impl {
             av_channel_layout_uninit(&layout);
             return true;
         }
-        if (swr && !convert(nullptr)) {
-            av_channel_layout_uninit(&layout);
-            return false;
-        }
+        // What the old resampler still holds is let go, as FFmpeg's own tools let it
+        // go when they set theirs up again: the sound stays in step with their decode.
         swr_free(&swr);
         av_channel_layout_uninit(&inLayout);
         inLayout = layout;

@@ -180,13 +180,16 @@ private:
             bool got = false;
             avcodec_send_packet(dec, p);
             while (avcodec_receive_frame(dec, frame) == 0) {
-                if (frame->best_effort_timestamp != AV_NOPTS_VALUE && frame->sample_rate > 0) {
+                // A frame without a time (what a decoder gives when it is drained)
+                // follows the one before it.
+                const std::int64_t time = frame->best_effort_timestamp;
+                if (frame->sample_rate > 0 && frame->nb_samples > 0 && (time != AV_NOPTS_VALUE || *any)) {
+                    const std::int64_t at = time != AV_NOPTS_VALUE ? time : *end;
                     if (!*any)
-                        *first = frame->best_effort_timestamp;
+                        *first = at;
                     *any = true;
                     got = true;
-                    *end = frame->best_effort_timestamp
-                        + av_rescale(frame->nb_samples, ffsound::kTicksPerSecond, frame->sample_rate);
+                    *end = at + av_rescale(frame->nb_samples, ffsound::kTicksPerSecond, frame->sample_rate);
                 }
                 av_frame_unref(frame);
             }

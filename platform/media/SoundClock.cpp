@@ -6,7 +6,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/intreadwrite.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -20,34 +19,35 @@ bool startsWith(const AVPacket *p, const char *magic, int length)
 }
 
 // A codec header that an Ogg stream carries as a packet where a new link of a chained
-// file begins. Its rate (the Hz the link's packet lengths count in) goes to *rate, 0
-// when the header does not tell it.
-bool oggHeader(const AVPacket *p, int *rate)
+// file begins.
+bool oggHeader(const AVPacket *p)
 {
+    return startsWith(p, "\x01vorbis", 7) || startsWith(p, "\x03vorbis", 7) || startsWith(p, "\x05vorbis", 7)
+        || startsWith(p, "OpusHead", 8) || startsWith(p, "OpusTags", 8) || startsWith(p, "Speex   ", 8)
+        || startsWith(p, "\x7F" "FLAC", 5);
+}
+
+// An MPEG audio packet: the samples and rate its frame header gives, none for a packet
+// that does not begin with a frame header (a tag in the middle of files joined end to
+// end), which decodes to nothing. False for other codecs.
+bool mpegAudioFrame(const AVStream *st, const AVPacket *p, std::int64_t *samples, int *rate)
+{
+    const AVCodecID id = st->codecpar->codec_id;
+    if (id != AV_CODEC_ID_MP3 && id != AV_CODEC_ID_MP2 && id != AV_CODEC_ID_MP1)
+        return false;
+    *samples = 0;
     *rate = 0;
-    if (startsWith(p, "\x01vorbis", 7)) {
-        if (p->size >= 16)
-            *rate = int(AV_RL32(p->data + 12));
+    if (!p->data || p->size < 4 || p->data[0] != 0xFF || (p->data[1] & 0xE0) != 0xE0)
         return true;
-    }
-    if (startsWith(p, "\x03vorbis", 7) || startsWith(p, "\x05vorbis", 7) || startsWith(p, "OpusTags", 8))
-        return true;
-    if (startsWith(p, "OpusHead", 8)) {
-        *rate = 48000; // Opus in Ogg counts at 48 kHz whatever its input rate was
-        return true;
-    }
-    if (startsWith(p, "Speex   ", 8)) {
-        if (p->size >= 40)
-            *rate = int(AV_RL32(p->data + 36));
-        return true;
-    }
-    if (startsWith(p, "\x7F" "FLAC", 5)) {
-        // The STREAMINFO block follows the mapping header: 20 bits of rate at byte 27.
-        if (p->size >= 30)
-            *rate = (p->data[27] << 12) | (p->data[28] << 4) | (p->data[29] >> 4);
-        return true;
-    }
-    return false;
+    const int version = (p->data[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int layer = (p->data[1] >> 1) & 3;   // 3: I, 2: II, 1: III
+    const int rateIndex = (p->data[2] >> 2) & 3;
+    if (version == 1 || layer == 0 || rateIndex == 3)
+        return false; // not a header after all: the file's length stands
+    static const int rates[] = { 44100, 48000, 32000 };
+    *rate = rates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    *samples = layer == 3 ? 384 : (layer == 1 && version != 3) ? 576 : 1152;
+    return true;
 }
 
 } // namespace
@@ -64,12 +64,61 @@ int FirstSoundStream(const AVFormatContext *ctx)
 }
 
 SoundClock::SoundClock(const AVFormatContext *ctx, const AVStream *stream)
-    : tbNum(std::max(stream->time_base.num, 1))
+    : stream(stream)
+    , tbNum(std::max(stream->time_base.num, 1))
     , tbDen(std::max(stream->time_base.den, 1))
     , ogg(ctx && ctx->iformat && std::strcmp(ctx->iformat->name, "ogg") == 0)
-    , declaredRate(std::max(stream->codecpar->sample_rate, 1))
-    , linkRate(declaredRate)
 {
+}
+
+SoundClock::~SoundClock()
+{
+    avcodec_free_context(&link);
+    av_frame_free(&linkFrame);
+    av_packet_free(&lastSound);
+}
+
+void SoundClock::startLink(const AVPacket *header)
+{
+    if (!previous.header || !link) {
+        // A new link: a decoder of its own, set up by the link's headers.
+        avcodec_free_context(&link);
+        const AVCodec *codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        link = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!linkFrame)
+            linkFrame = av_frame_alloc();
+        if (!link || !linkFrame || avcodec_parameters_to_context(link, stream->codecpar) < 0
+            || avcodec_open2(link, codec, nullptr) < 0) {
+            avcodec_free_context(&link);
+            return;
+        }
+        // The decoder goes on from the last packet of the link before, as a decode of
+        // the whole file does.
+        if (lastSound)
+            avcodec_send_packet(link, lastSound);
+        while (avcodec_receive_frame(link, linkFrame) == 0)
+            av_frame_unref(linkFrame);
+    }
+    avcodec_send_packet(link, header);
+    while (avcodec_receive_frame(link, linkFrame) == 0)
+        av_frame_unref(linkFrame);
+    linkPackets = 4;
+}
+
+bool SoundClock::linkLength(const AVPacket *packet, std::int64_t *length)
+{
+    if (!link || linkPackets <= 0)
+        return false;
+    *length = 0;
+    avcodec_send_packet(link, packet);
+    while (avcodec_receive_frame(link, linkFrame) == 0) {
+        if (linkFrame->sample_rate > 0)
+            *length += av_rescale(linkFrame->nb_samples, kTicksPerSecond, linkFrame->sample_rate);
+        av_frame_unref(linkFrame);
+    }
+    if (--linkPackets == 0)
+        avcodec_free_context(&link);
+    return true;
 }
 
 std::int64_t SoundClock::ticks(std::int64_t value) const
@@ -80,16 +129,37 @@ std::int64_t SoundClock::ticks(std::int64_t value) const
 SoundClock::Placed SoundClock::place(const AVPacket *packet)
 {
     Placed p;
-    int headerRate = 0;
-    p.header = ogg && oggHeader(packet, &headerRate);
-    // An Ogg stream's clock counts samples of the link being read, whatever the rate
-    // of the first link (that its time base names) was.
-    if (p.header && headerRate > 0 && headerRate <= 1000000)
-        linkRate = headerRate;
-    if (!p.header && packet->duration > 0) {
+    p.header = ogg && oggHeader(packet);
+    std::int64_t samples = 0;
+    int rate = 0;
+    if (p.header) {
+        p.lengthKnown = true; // no sound in it
+        startLink(packet);
+    } else if (linkLength(packet, &p.length)) {
+        p.lengthKnown = true;
+    } else if (mpegAudioFrame(stream, packet, &samples, &rate)) {
+        // Its own header says what it holds: the file's lengths lag a change of rate.
+        p.length = rate > 0 ? av_rescale(samples, kTicksPerSecond, rate) : 0;
+        p.lengthKnown = true;
+    } else if (packet->duration > 0 && ticks(packet->duration) <= 20 * kTicksPerSecond) {
+        // (A length over that is none: the last packet of a chained Ogg link may say
+        // 13 hours.) A length rounded to a coarse clock that matches the codec's
+        // frame is that frame's exact length.
         p.length = ticks(packet->duration);
-        if (ogg && linkRate != declaredRate)
-            p.length = av_rescale(p.length, declaredRate, linkRate);
+        const AVCodecParameters *par = stream->codecpar;
+        if (par->frame_size > 0 && par->sample_rate > 0) {
+            const std::int64_t frame = av_rescale(par->frame_size, kTicksPerSecond, par->sample_rate);
+            if (std::abs(frame - p.length) <= ticks(1) && frame != p.length)
+                p.length = frame;
+        }
+        p.lengthKnown = true;
+    }
+    if (ogg && !p.header) {
+        if (!lastSound)
+            lastSound = av_packet_alloc();
+        av_packet_unref(lastSound);
+        if (lastSound && av_packet_ref(lastSound, packet) < 0)
+            av_packet_free(&lastSound);
     }
     const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (first) {
@@ -104,12 +174,15 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
             const std::int64_t slack = std::max(kTicksPerSecond / 500, 2 * ticks(1));
             const std::int64_t at = ticks(stamp) + shift;
             const bool behind = at < expected - slack;
-            const bool ahead = previous.length > 0 && at > expected + slack;
+            const bool ahead = previous.lengthKnown && at > expected + slack;
+            // A stamp rounded to a coarse clock (milliseconds in Matroska and ASF)
+            // within a tick of where the lengths put the packet: the lengths are exact.
+            const bool rounded = previous.lengthKnown && std::abs(at - expected) <= ticks(1);
             if (behind || ahead) {
                 shift = expected - ticks(stamp);
                 p.start = expected;
             } else {
-                p.start = at;
+                p.start = rounded ? expected : at;
             }
         }
     }

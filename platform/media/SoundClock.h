@@ -6,13 +6,14 @@
 //
 // Timestamps are taken as the file gives them while they agree with the packets'
 // lengths; where they do not (the links of a chained Ogg file start their clocks
-// again, and count in their own rate; a stream joined from two files; a gap), the
+// again, in their own rate; a stream joined from two files; a gap), the
 // sound goes on where the previous packet ended, as a decode from the start plays it.
 
 #include <cstdint>
 
 struct AVCodecContext;
 struct AVFormatContext;
+struct AVFrame;
 struct AVPacket;
 struct AVStream;
 
@@ -28,11 +29,16 @@ int FirstSoundStream(const AVFormatContext *ctx);
 class SoundClock {
 public:
     explicit SoundClock(const AVFormatContext *ctx, const AVStream *stream);
+    ~SoundClock();
+    SoundClock(const SoundClock &) = delete;
+    SoundClock &operator=(const SoundClock &) = delete;
 
     struct Placed {
         std::int64_t start = 0;   // ticks
-        std::int64_t length = 0;  // ticks; 0 when the packet does not say
-        bool header = false;      // a codec header inside the stream (a chained link's)
+        std::int64_t length = 0;  // ticks
+        bool lengthKnown = false; // false: the next packet's time tells
+        bool header = false;      // a codec header inside the stream (a chained link's):
+                                  // it goes to the decoder wherever decoding starts
     };
 
     // Places the stream's next packet (in file order) on the clock.
@@ -40,15 +46,22 @@ public:
 
 private:
     std::int64_t ticks(std::int64_t value) const;
+    void startLink(const AVPacket *header);
+    bool linkLength(const AVPacket *packet, std::int64_t *length);
 
+    const AVStream *stream;
     int tbNum;
     int tbDen;
     bool ogg;
-    int declaredRate; // the rate the stream's clock counts in
-    int linkRate;     // the rate of the link being read (chained Ogg)
     bool first = true;
     std::int64_t shift = 0; // added to the file's timestamps to keep them on the clock
     Placed previous;
+    // The first packets of a chained Ogg link are timed by what they decode to: the
+    // lengths the file gives them there are not the sound they make.
+    AVCodecContext *link = nullptr;
+    AVFrame *linkFrame = nullptr;
+    int linkPackets = 0;
+    AVPacket *lastSound = nullptr; // the packet before a link's headers
 };
 
 // Gives a packet its place on the clock before it goes to a decoder whose packet
