@@ -62,7 +62,7 @@ struct AudioDecoder::Impl {
     std::unique_ptr<ffsound::SoundClock> clock;
     bool fromStart = true;
     std::int64_t target = 0; // ticks on the sound clock
-    bool reading = false;    // packets go to the decoder (the start is near)
+    bool reading = false; // packets go to the decoder (the start is near)
     bool inputDone = false;
     bool flushed = false;
     std::int64_t nextFrameTime = 0;
@@ -153,8 +153,8 @@ struct AudioDecoder::Impl {
         inFormat = in->format;
         AVChannelLayout outLayout;
         av_channel_layout_default(&outLayout, channels);
-        if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLTP, rate, &inLayout, AVSampleFormat(inFormat),
-                inRate, 0, nullptr)
+        if (swr_alloc_set_opts2(&swr, &outLayout, AV_SAMPLE_FMT_FLTP, rate, &inLayout,
+                AVSampleFormat(inFormat), inRate, 0, nullptr)
             < 0)
             return false;
         // More channels than the movie has are mixed down by the usual matrix (centre

@@ -14,10 +14,11 @@ namespace media {
 class AudioDecoder;
 
 struct AudioSegment {
-    QString path;          // the sound file
-    double from = -std::numeric_limits<double>::infinity(); // seconds on the file's sound
-                           // clock where the stretch starts (-inf: the start of its sound)
-    double duration = 0;   // seconds of sound to play
+    QString path; // the sound file
+    // Seconds on the file's sound clock (SoundClock.h) where the stretch starts; -inf:
+    // the start of its sound.
+    double from = -std::numeric_limits<double>::infinity();
+    double duration = 0; // seconds of sound to play
     double movieStart = 0; // seconds on the movie's time line
 };
 

@@ -95,7 +95,10 @@ struct Packet {
 // are kept, with the codec headers of the link they belong to, and decoded at the end.
 class SoundEnds {
 public:
-    explicit SoundEnds(const AVStream *st) : params(st->codecpar) {}
+    explicit SoundEnds(const AVStream *st)
+        : params(st->codecpar)
+    {
+    }
     ~SoundEnds()
     {
         for (AVPacket *p : tail)
@@ -168,10 +171,11 @@ private:
             dec = codec && frame ? avcodec_alloc_context3(codec) : nullptr;
             if (!dec)
                 return;
-            if (avcodec_parameters_to_context(dec, par) < 0 || avcodec_open2(dec, codec, nullptr) < 0)
+            if (avcodec_parameters_to_context(dec, par) < 0)
+                return avcodec_free_context(&dec);
+            ffsound::SetClockTimeBase(dec);
+            if (avcodec_open2(dec, codec, nullptr) < 0)
                 avcodec_free_context(&dec);
-            else
-                ffsound::SetClockTimeBase(dec);
         }
         // Sends a packet (null: the end) and takes the frames that come out: the first
         // one's time, and the end of the last. True when a frame came out.
@@ -221,7 +225,7 @@ struct StreamPackets {
     std::unique_ptr<ffsound::SoundClock> clock;
     std::unique_ptr<SoundEnds> ends;
     std::int64_t soundStart = 0; // ticks: what a decode from the start plays, from
-    std::int64_t soundEnd = 0;   // to
+    std::int64_t soundEnd = 0; // to
 
     // Once every packet is read.
     void findEnds()
@@ -429,8 +433,8 @@ std::vector<std::int64_t> sampleBounds(const AVStream *st, const StreamPackets &
         // The last packet lasts as long as its decoded sound (an encoder's padding that
         // the container's times leave out is decoded all the same).
         lastLength = std::max(lastLength, s.soundEnd - packets.back().clockStart);
-        bounds.back() = av_rescale_q(packets.back().clockStart + std::max<std::int64_t>(lastLength, 1) - first,
-                                     clockBase, mediaBase);
+        bounds.back() = av_rescale_q(
+            packets.back().clockStart + std::max<std::int64_t>(lastLength, 1) - first, clockBase, mediaBase);
     } else {
         const std::int64_t first = packets.front().dts != AV_NOPTS_VALUE ? packets.front().dts : 0;
         std::vector<std::int64_t> starts(packets.size());
@@ -448,8 +452,8 @@ std::vector<std::int64_t> sampleBounds(const AVStream *st, const StreamPackets &
         std::int64_t lastDuration = packets.back().duration;
         if (lastDuration <= 0 && packets.size() > 1)
             lastDuration = starts.back() - starts[starts.size() - 2];
-        bounds.back() = av_rescale_q(starts.back() + std::max<std::int64_t>(lastDuration, 1) - first,
-                                     st->time_base, mediaBase);
+        bounds.back() = av_rescale_q(
+            starts.back() + std::max<std::int64_t>(lastDuration, 1) - first, st->time_base, mediaBase);
     }
     for (size_t i = 1; i < bounds.size(); ++i)
         if (bounds[i] <= bounds[i - 1])
@@ -526,7 +530,8 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const Stre
 // the previous one: offsets still tell the packets apart and keep their order, and the
 // sound is found by its time (indexSound), never read from those bytes. A video stream
 // with such packets is left out.
-OSErr readPackets(AVFormatContext *ctx, const uchar *bytes, qint64 fileSize, std::vector<StreamPackets> &streams)
+OSErr readPackets(
+    AVFormatContext *ctx, const uchar *bytes, qint64 fileSize, std::vector<StreamPackets> &streams)
 {
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream *st = ctx->streams[i];
@@ -663,7 +668,8 @@ SoundIndex indexSound(const QString &path)
         if (streams[i].broken)
             in.ctx->streams[i]->discard = AVDISCARD_ALL;
     }
-    if (readPackets(in.ctx, file.bytes, file.size, streams) != noErr || streams[size_t(sound)].packets.empty())
+    if (readPackets(in.ctx, file.bytes, file.size, streams) != noErr
+        || streams[size_t(sound)].packets.empty())
         return index;
     const StreamPackets &s = streams[size_t(sound)];
     index.offsets.reserve(s.packets.size());

@@ -35,7 +35,7 @@ struct SoundIndex {
     std::vector<std::int64_t> offsets; // ascending
     std::vector<std::uint32_t> sizes;
     std::vector<double> starts; // seconds on the clock
-    double soundStart = 0;      // seconds: the first sound a decode from the start gives
+    double soundStart = 0; // seconds: the first sound a decode from the start gives
     bool empty() const { return offsets.empty(); }
     // The start of the packet whose sample has this offset (or whose bytes hold it), or
     // the start of the sound for an offset before the first packet (a sample standing

@@ -24,7 +24,10 @@ bool oggHeader(const AVPacket *p)
 {
     return startsWith(p, "\x01vorbis", 7) || startsWith(p, "\x03vorbis", 7) || startsWith(p, "\x05vorbis", 7)
         || startsWith(p, "OpusHead", 8) || startsWith(p, "OpusTags", 8) || startsWith(p, "Speex   ", 8)
-        || startsWith(p, "\x7F" "FLAC", 5);
+        || startsWith(p,
+            "\x7F"
+            "FLAC",
+            5);
 }
 
 // An MPEG audio packet: the samples and rate its frame header gives, none for a packet
@@ -40,7 +43,7 @@ bool mpegAudioFrame(const AVStream *st, const AVPacket *p, std::int64_t *samples
     if (!p->data || p->size < 4 || p->data[0] != 0xFF || (p->data[1] & 0xE0) != 0xE0)
         return true;
     const int version = (p->data[1] >> 3) & 3; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const int layer = (p->data[1] >> 1) & 3;   // 3: I, 2: II, 1: III
+    const int layer = (p->data[1] >> 1) & 3; // 3: I, 2: II, 1: III
     const int rateIndex = (p->data[2] >> 2) & 3;
     if (version == 1 || layer == 0 || rateIndex == 3)
         return false; // not a header after all: the file's length stands

@@ -34,11 +34,11 @@ public:
     SoundClock &operator=(const SoundClock &) = delete;
 
     struct Placed {
-        std::int64_t start = 0;   // ticks
-        std::int64_t length = 0;  // ticks
+        std::int64_t start = 0; // ticks
+        std::int64_t length = 0; // ticks
         bool lengthKnown = false; // false: the next packet's time tells
-        bool header = false;      // a codec header inside the stream (a chained link's):
-                                  // it goes to the decoder wherever decoding starts
+        bool header = false; // a codec header inside the stream (a chained link's):
+                             // it goes to the decoder wherever decoding starts
     };
 
     // Places the stream's next packet (in file order) on the clock.

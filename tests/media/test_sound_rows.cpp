@@ -28,9 +28,9 @@ constexpr int kRate = 48000;
 constexpr int kSpacing = 7; // seconds between rows, more than any fixture lasts
 // Two sweeping tones, one per side, with a slow swell: no stretch of it looks like
 // another, so a stretch taken from the wrong place shows.
-const QString kSweep = QStringLiteral(
-    "aevalsrc=0.4*sin(2*PI*(150*t+60*t*t))*(0.6+0.4*sin(2*PI*1.3*t))|"
-    "0.3*sin(2*PI*(420*t+35*t*t))*(0.6+0.4*cos(2*PI*0.7*t)):c=stereo:s=%1:d=%2");
+const QString kSweep
+    = QStringLiteral("aevalsrc=0.4*sin(2*PI*(150*t+60*t*t))*(0.6+0.4*sin(2*PI*1.3*t))|"
+                     "0.3*sin(2*PI*(420*t+35*t*t))*(0.6+0.4*cos(2*PI*0.7*t)):c=stereo:s=%1:d=%2");
 const QString kNoise = QStringLiteral("anoisesrc=d=4:a=0.3");
 
 // One piece of a fixture: ffmpeg's output options for the sweep at a rate and length
@@ -59,22 +59,25 @@ const QList<Fixture> &fixtures()
     static const QList<Fixture> all {
         { "WAV", { { 44100, 4, { "-c:a", "pcm_s16le", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
         { "MP3", { { 44100, 4, mp3 } }, { 1.3, 2.5, 3.8 } },
-        { "AAC in M4A", { { 48000, 4, { "-c:a", "aac", "-b:a", "128k", "-f", "ipod" } } }, { 1.3, 2.5, 3.8 } },
+        { "AAC in M4A", { { 48000, 4, { "-c:a", "aac", "-b:a", "128k", "-f", "ipod" } } },
+            { 1.3, 2.5, 3.8 } },
         { "AAC in MP4", { { 44100, 4, { "-c:a", "aac", "-f", "mp4" } } }, { 2.0, 3.9 } },
         { "Ogg Vorbis, Starts in its last page", { { 44100, 4, vorbis } }, { 1.3, 3.3, 3.8 } },
         // Pages that hold seconds of sound fill up and carry packets on to the next.
         { "Ogg Vorbis, packets across pages",
-            { { 44100, 4, vorbis + QStringList { "-q:a", "8", "-page_duration", "6000000" } } }, { 1.3, 2.5, 3.8 } },
+            { { 44100, 4, vorbis + QStringList { "-q:a", "8", "-page_duration", "6000000" } } },
+            { 1.3, 2.5, 3.8 } },
         { "Opus in Ogg, packets across pages",
             { { 48000, 4, { "-c:a", "libopus", "-b:a", "256k", "-f", "ogg", "-page_duration", "6000000" } } },
             { 1.3, 2.5, 3.8 } },
-        { "FLAC in Ogg, 24 bit 48 kHz", { { 48000, 4, { "-c:a", "flac", "-sample_fmt", "s32", "-f", "ogg" } } },
-            { 1.3, 3.8 } },
+        { "FLAC in Ogg, 24 bit 48 kHz",
+            { { 48000, 4, { "-c:a", "flac", "-sample_fmt", "s32", "-f", "ogg" } } }, { 1.3, 3.8 } },
         { "AAC in MPEG-TS", { { 48000, 4, { "-c:a", "aac", "-f", "mpegts" } } }, { 1.3, 2.5, 3.8 } },
         { "Opus in WebM", { { 48000, 4, { "-c:a", "libopus", "-f", "webm" } } }, { 1.3, 3.8 } },
         { "Opus in Matroska", { { 48000, 4, { "-c:a", "libopus", "-f", "matroska" } } }, { 2.5 } },
         { "IMA ADPCM WAV", { { 44100, 4, { "-c:a", "adpcm_ima_wav", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
-        { "Speex in Ogg", { { 16000, 4, mono + QStringList { "-c:a", "libspeex", "-f", "ogg" } } }, { 1.3, 2.7, 3.8 } },
+        { "Speex in Ogg", { { 16000, 4, mono + QStringList { "-c:a", "libspeex", "-f", "ogg" } } },
+            { 1.3, 2.7, 3.8 } },
         { "WMA", { { 44100, 4, { "-c:a", "wmav2", "-b:a", "128k", "-f", "asf" } } }, { 1.3, 2.5, 3.8 } },
         { "chained Ogg Vorbis", { { 44100, 2, vorbis }, { 44100, 2, vorbis } }, { 1.3, 3.5 } },
         { "chained Ogg Vorbis, the second link mono at 22.05 kHz",
@@ -84,7 +87,8 @@ const QList<Fixture> &fixtures()
             { { 44100, 2,
                   { "-af", "volume=2", "-c:a", "libmp3lame", "-q:a", "0", "-write_xing", "0", "-f", "mp3" } },
                 { 44100, 4,
-                    { "-af", "volume=0.05", "-c:a", "libmp3lame", "-q:a", "9", "-write_xing", "0", "-f", "mp3" } } },
+                    { "-af", "volume=0.05", "-c:a", "libmp3lame", "-q:a", "9", "-write_xing", "0", "-f",
+                        "mp3" } } },
             { 1.3, 4.5 } },
         { "two sound streams, the second the default",
             { { 44100, 4,
@@ -112,11 +116,13 @@ double energy(const Sound &s, qint64 from, qint64 count, int channel)
 
 // Correlation of a channel of `a` from `aFrom` with `b` from `bFrom`, over count samples
 // (1: the same sound, to a factor).
-double correlation(const Sound &a, qint64 aFrom, const Sound &b, qint64 bFrom, qint64 count, int channel, int step = 1)
+double correlation(
+    const Sound &a, qint64 aFrom, const Sound &b, qint64 bFrom, qint64 count, int channel, int step = 1)
 {
     double ab = 0, aa = 0, bb = 0;
     const qint64 first = std::max<qint64>({ 0, -aFrom, -bFrom });
-    const qint64 last = std::min<qint64>({ count, qint64(a.size() / 2) - aFrom, qint64(b.size() / 2) - bFrom });
+    const qint64 last
+        = std::min<qint64>({ count, qint64(a.size() / 2) - aFrom, qint64(b.size() / 2) - bFrom });
     const float *x = a.data() + 2 * aFrom + channel, *y = b.data() + 2 * bFrom + channel;
     for (qint64 i = first; i < last; i += step) {
         ab += double(x[2 * i]) * y[2 * i];
@@ -175,12 +181,15 @@ void SoundRowsTest::initTestCase()
             const QString sweep = kSweep.arg(p.rate).arg(p.seconds);
             if (!sources.contains(sweep)) {
                 sources.insert(sweep, int(sources.size()) + 1);
-                inputs << "-f" << "lavfi" << "-i" << sweep;
+                inputs << "-f"
+                       << "lavfi"
+                       << "-i" << sweep;
             }
             pieceFiles << dir.filePath(QStringLiteral("piece-%1").arg(outputs.count(QStringLiteral("-map"))));
             outputs << "-map" << QStringLiteral("%1:a").arg(sources[sweep]);
             if (p.noiseToo)
-                outputs << "-map" << "0:a";
+                outputs << "-map"
+                        << "0:a";
             outputs << p.options << pieceFiles.last();
         }
         joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles });
@@ -200,8 +209,10 @@ void SoundRowsTest::initTestCase()
         }
         QVERIFY(out.flush());
         decode << "-i" << joined[i].first;
-        decodeOutputs << "-map" << QStringLiteral("%1:a:0").arg(i) << "-ac" << "2" << "-ar" << QString::number(kRate)
-                      << "-f" << "f32le" << joined[i].first + QStringLiteral(".f32");
+        decodeOutputs << "-map" << QStringLiteral("%1:a:0").arg(i) << "-ac"
+                      << "2"
+                      << "-ar" << QString::number(kRate) << "-f"
+                      << "f32le" << joined[i].first + QStringLiteral(".f32");
     }
     r = testtools::run(QStringLiteral("ffmpeg"), decode + decodeOutputs);
     QVERIFY2(r.ok(), r.err.constData());
@@ -256,7 +267,8 @@ void SoundRowsTest::rowsPlayTheirFile()
     std::vector<Row> rows { { 0, double(fileLength) / kRate, 0 } };
     for (double start : starts)
         rows.push_back({ start, 1.0, kSpacing * double(rows.size()) });
-    const QString moviePath = movieOfStill(QStringLiteral("rows.mov"), TimeValue(600 * kSpacing * rows.size()));
+    const QString moviePath
+        = movieOfStill(QStringLiteral("rows.mov"), TimeValue(600 * kSpacing * rows.size()));
     QVERIFY(!moviePath.isEmpty());
     auto movie = kit::OpenEditableMovie(moviePath);
     QVERIFY(movie);
@@ -318,9 +330,12 @@ void SoundRowsTest::rowsPlayTheirFile()
         }
         // Sound up to its end (within 2 ms), silence after it.
         const qint64 end = at + length, tail = kRate / 20 - kRate / 500;
-        if (energy(played, end - kRate / 20, tail, 0) < 0.5 * energy(heard, from + length - kRate / 20, tail, 0))
+        if (energy(played, end - kRate / 20, tail, 0)
+            < 0.5 * energy(heard, from + length - kRate / 20, tail, 0))
             seen << QStringLiteral("silent before its end");
-        if (energy(played, end + kRate / 500, kRate / 10, 0) + energy(played, end + kRate / 500, kRate / 10, 1) > 1e-6)
+        if (energy(played, end + kRate / 500, kRate / 10, 0)
+                + energy(played, end + kRate / 500, kRate / 10, 1)
+            > 1e-6)
             seen << QStringLiteral("sound after its end");
         if (!seen.isEmpty())
             wrong << QStringLiteral("Start %1: %2").arg(row.start).arg(seen.join(QStringLiteral(", ")));
