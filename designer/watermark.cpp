@@ -8,6 +8,8 @@
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
 #include "platform/ui/WindowAccess.h"
+#include "wmengine/FrameVars.h"
+#include "wmengine/WaterVars.h"
 
 #include <QShortcut>
 #include <QStackedWidget>
@@ -51,6 +53,10 @@ watermark::~watermark() = default;
 void watermark::Event_Open()
 {
     WindowOpening = true;
+    // The pictures are read as their files are now, as on a fresh start: one
+    // deleted or damaged since the design was read is drawn as nothing and
+    // reported below, as the movie will draw none.
+    ReadDesignPictures(WaterVars, FrameVars);
     LoadControls();
     PagePanel1->setCurrentIndex(1);
     WindowOpening = false;

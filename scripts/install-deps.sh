@@ -8,8 +8,10 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
   libxkbcommon-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  liblcms2-dev libjpeg-dev zlib1g-dev
   fonts-dejavu-core
   ffmpeg imagemagick exiv2 libimage-exiftool-perl sox libsox-fmt-mp3
+  libgs-common icc-profiles-free
   xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev
 )

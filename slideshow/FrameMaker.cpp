@@ -5,11 +5,15 @@
 #include "platform/ui/RunFolder.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "platform/ui/WholeFile.h"
 #include "slideshow/FrameGeometry.h"
 #include "slideshow/MovieOptions.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -67,7 +71,67 @@ TemporaryFrame writeTemporaryFrame(const QString &framePath, const QByteArray &j
     return {};
 }
 
+// The size and bytes a pixel of a PNG, from its header chunk, which the format
+// puts first. Read from the bytes themselves: the PNG reader's own size query
+// reads every chunk before the pixels, and a chunk may claim far more than the
+// file holds.
+std::optional<std::pair<QSize, int>> pngHeader(const QString &path)
+{
+    QFile f;
+    if (OpenRegularFile(f, path) != FileReadProblem::None)
+        return std::nullopt;
+    const QByteArray head = f.read(25);
+    if (head.size() < 25 || head.mid(12, 4) != "IHDR")
+        return std::nullopt;
+    auto u32 = [&head](int at) {
+        const auto *p = reinterpret_cast<const uchar *>(head.constData()) + at;
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    };
+    const quint32 width = u32(16), height = u32(20);
+    if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff)
+        return std::nullopt;
+    // 16-bit samples are decoded at 64 bits a pixel.
+    return std::make_pair(QSize(int(width), int(height)), head[24] == 16 ? 8 : 4);
+}
+
 } // namespace
+
+qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &settings)
+{
+    if (file.isNull() || !file.Exists())
+        return 0;
+    const QString path = file.AbsolutePath();
+    const qint64 atTheLimit = 4 * kMaxPicturePixels;
+    if (!IsRegularFile(path))
+        return 0; // no reader opens it
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format().toLower();
+    if (format.isEmpty())
+        return 0; // no reader opens it
+    QSize size;
+    int bytesPerPixel = 4; // every picture is held at 32 bits a pixel at least
+    if (format == "png") {
+        if (const auto header = pngHeader(path)) {
+            size = header->first;
+            bytesPerPixel = header->second;
+        }
+    } else if (format == "jpeg" || format == "gif" || format == "tiff" || format == "bmp"
+        || format == "webp") {
+        // These headers say the size without decoding anything.
+        size = reader.size();
+        const QImage::Format decoded = reader.imageFormat();
+        if (decoded != QImage::Format_Invalid)
+            bytesPerPixel = std::max(bytesPerPixel, QImage::toPixelFormat(decoded).bitsPerPixel() / 8);
+    }
+    if (size.isEmpty())
+        return atTheLimit;
+    if (qint64(size.width()) * size.height() > kMaxPicturePixels)
+        return 0; // refused from its header
+    if (format == "jpeg")
+        size = JpegDecodeSize(size, whole(settings.width));
+    return qint64(bytesPerPixel) * size.width() * size.height();
+}
 
 QString NewFramePath()
 {

@@ -41,6 +41,13 @@ struct FramePicture {
 // The first half of a frame.
 FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &settings);
 
+// The memory the first half takes to decode the file's picture: the picture the
+// decoder makes (a large JPEG at a fraction of its size), from the file's header.
+// 0 when nothing will be decoded (no file, no picture, or one the readers refuse
+// from its header); a picture whose header is not read here counts as one at the
+// readers' limit.
+qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &settings);
+
 struct FrameFile {
     bool written = false;
     QString path; // written: where, framePath or a new name in the folder that replaced a removed one

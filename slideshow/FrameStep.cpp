@@ -2,13 +2,16 @@
 #include "platform/ui/StopAtExit.h"
 #include "platform/ui/TextNum.h"
 #include "platform/ui/UiServices.h"
+#include "slideshow/ByteBudget.h"
 #include "slideshow/FrameMaker.h"
 #include "slideshow/MessageCapture.h"
 #include "wmengine/FrameVars.h"
 #include "wmengine/SetupPictures.h"
 #include "wmengine/WaterVars.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -159,6 +162,7 @@ struct Job {
     bool usesDesign = false;
     Design design;
     QStringList designMessages;
+    QStringList designLog; // pictures the design names but cannot draw, not yet told this run
     bool submitted = false; // the drawing was handed to a worker
     qint64 bytes = 0; // what its pictures may take (rowPictureBytes)
     bool waitsForAnchors = false; // drawn only once the rows before it are out
@@ -167,6 +171,18 @@ struct Job {
 bool takesDesign(FramePicture::Status s)
 {
     return s == FramePicture::Status::Ready || s == FramePicture::Status::FailedAfterDesign;
+}
+
+// The log line of a picture that a row's design names but cannot draw (its
+// file is gone or could not be read), worded like the lines of the rows' own
+// pictures.
+QString undrawnPictureLine(const UndrawnPicture &picture)
+{
+    const QString what = picture.kind == UndrawnPicture::Kind::Watermark ? QStringLiteral("Watermark picture")
+                                                                         : QStringLiteral("Frame picture");
+    const bool gone = QDir::isAbsolutePath(picture.path) && !QFileInfo::exists(picture.path);
+    return what + (gone ? QStringLiteral(" not found: ") : QStringLiteral(" could not be read: "))
+        + picture.path;
 }
 
 // What a row's pictures take while it is in flight: the canvas of the movie size
@@ -185,9 +201,10 @@ constexpr qint64 kRowsInFlightBytes = qint64(1) << 30;
 
 } // namespace
 
-FrameStep::FrameStep(MovieRunHost &host, int workers)
+FrameStep::FrameStep(MovieRunHost &host, int workers, qint64 decodingBytes)
     : host(host)
     , workers(workers > 0 ? workers : std::max(1, QThread::idealThreadCount()))
+    , decodingBytes(decodingBytes)
 {
 }
 
@@ -212,6 +229,12 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     std::optional<FrameSettings> nextSettings; // read for the next row, which waits for room
     int nextPrepare = 0, nextDesign = 0, nextOut = 0;
     bool cancelled = false;
+    // A worker decodes its row's picture once the pictures being decoded leave
+    // room for it: huge pictures are decoded fewer at a time, whatever the
+    // number of workers. Declared before the pool, whose tasks use it.
+    ByteBudget decoding(decodingBytes);
+    // The undrawn pictures told so far: each once a run, however many rows name it.
+    QList<UndrawnPicture> told;
 
     struct Cleanup {
         std::function<void()> f;
@@ -222,6 +245,7 @@ bool FrameStep::run(const QList<PictureRow> &rows,
     // of the rows that did not come out.
     Cleanup cleanup { [&] {
         pool.reset();
+        mostDecoding = decoding.highWater();
         for (int r = nextOut; r < int(jobs.size()); ++r)
             ui::Ui().removeTemporaryFile(jobs[size_t(r)]->framePath);
     } };
@@ -268,13 +292,17 @@ bool FrameStep::run(const QList<PictureRow> &rows,
             Job *j = job.get();
             jobs.push_back(std::move(job));
             pool->push(
-                [j, owner = pool.get()] {
+                [j, owner = pool.get(), &decoding] {
                     QStringList said;
                     FramePicture picture;
                     std::vector<PicturePtr> setupPictures;
                     {
                         MessageCapture::Scope scope(&said);
-                        picture = PrepareFramePicture(j->row.file, j->settings);
+                        {
+                            const ByteBudget::Hold room(
+                                decoding, FramePictureDecodeBytes(j->row.file, j->settings));
+                            picture = PrepareFramePicture(j->row.file, j->settings);
+                        }
                         // The design is read on the window's thread: its pictures
                         // are decoded here first, so that the window never waits
                         // for a large watermark picture.
@@ -307,6 +335,12 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                 j->setupPictures.clear();
                 carried = Design::current();
                 j->design = carried;
+                for (const UndrawnPicture &picture : UndrawnPictures(j->design.water, j->design.frame)) {
+                    if (told.contains(picture))
+                        continue;
+                    told.append(picture);
+                    j->designLog << undrawnPictureLine(picture);
+                }
                 if (j->picture.status == FramePicture::Status::Ready) {
                     if (RenderReadsCarriedPositions(j->design.water) && nextDesign > nextOut)
                         j->waitsForAnchors = true;
@@ -331,6 +365,8 @@ bool FrameStep::run(const QList<PictureRow> &rows,
                 break;
             if (!j->picture.logLine.isEmpty())
                 host.log(j->picture.logLine);
+            for (const QString &line : std::as_const(j->designLog))
+                host.log(line);
             // A picture the row could not use has its own line; any other row
             // with a file but no frame lost its frame on the way.
             if (frameLost && !j->file.written && !j->row.file.isNull() && j->picture.logLine.isEmpty())

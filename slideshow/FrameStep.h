@@ -6,6 +6,8 @@
 // with the design the previous rows left (the row's setup text and
 // descriptions applied in row order on the window's thread), the frame files
 // handed on in row order, and the design of the last row made left behind.
+// A watermark or frame picture that the rows' designs name but cannot draw is
+// logged once, with the first row that names it.
 
 #include "slideshow/MovieRun.h"
 
@@ -14,8 +16,13 @@
 
 class FrameStep {
 public:
+    // The pictures being decoded at once take at most this much between them
+    // (one picture always goes): at the usual sizes every worker decodes, of
+    // 100-megapixel pictures two at a time.
+    static constexpr qint64 kDecodingBytes = qint64(1) << 30;
+
     // workers 0: one per core.
-    explicit FrameStep(MovieRunHost &host, int workers = 0);
+    explicit FrameStep(MovieRunHost &host, int workers = 0, qint64 decodingBytes = kDecodingBytes);
 
     // Makes the frames; frameMade receives each frame file in row order, with
     // the picture file it was made from, and owns it from then on. frameLost
@@ -28,7 +35,12 @@ public:
         const std::function<void(const QString &frame, const QString &picture)> &frameMade,
         const std::function<void(const QString &picture)> &frameLost = {});
 
+    // The most bytes that pictures being decoded took at once in the last run.
+    qint64 mostDecodingBytes() const { return mostDecoding; }
+
 private:
     MovieRunHost &host;
     int workers;
+    qint64 decodingBytes;
+    qint64 mostDecoding = 0;
 };

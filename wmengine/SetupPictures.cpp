@@ -21,14 +21,6 @@ namespace {
 std::atomic<long long> decodeCount { 0 };
 std::atomic<long long> windowThreadDecodeCount { 0 };
 
-PicturePtr decode(const QString &path)
-{
-    decodeCount.fetch_add(1, std::memory_order_relaxed);
-    if (const QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
-        windowThreadDecodeCount.fetch_add(1, std::memory_order_relaxed);
-    return OpenPictureChain(path);
-}
-
 // One version of a file: replacing it (a new inode) or rewriting it (a new size
 // or modification time) gives another.
 struct FileState {
@@ -46,6 +38,33 @@ std::optional<FileState> stateOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return FileState { st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec };
+}
+
+// The picture last decoded from each file (held weakly: only designs keep it),
+// with the version of the file it was decoded from.
+struct LastDecoded {
+    FileState state;
+    std::weak_ptr<Picture> picture;
+};
+std::mutex lastDecodedMutex;
+QHash<QString, LastDecoded> lastDecoded;
+
+PicturePtr decode(const QString &path)
+{
+    decodeCount.fetch_add(1, std::memory_order_relaxed);
+    if (const QCoreApplication *app = QCoreApplication::instance();
+        app && QThread::currentThread() == app->thread())
+        windowThreadDecodeCount.fetch_add(1, std::memory_order_relaxed);
+    // The version is taken before the decode: a file rewritten meanwhile reads
+    // as changed the next time.
+    const std::optional<FileState> state = stateOf(path);
+    PicturePtr picture = OpenPictureChain(path);
+    std::lock_guard lock(lastDecodedMutex);
+    if (picture && state)
+        lastDecoded.insert(path, { *state, picture });
+    else
+        lastDecoded.remove(path);
+    return picture;
 }
 
 qint64 bytesOf(const Picture &p)
@@ -139,6 +158,18 @@ PicturePtr OpenSetupPicture(const QString &path)
 {
     const std::shared_ptr<PictureStore> store = currentStore();
     return store ? store->picture(path) : decode(path);
+}
+
+PicturePtr ReopenSetupPicture(const QString &path, const PicturePtr &held)
+{
+    if (held) {
+        const std::optional<FileState> state = stateOf(path);
+        std::lock_guard lock(lastDecodedMutex);
+        const auto it = lastDecoded.constFind(path);
+        if (it != lastDecoded.constEnd() && state && it->state == *state && it->picture.lock() == held)
+            return held;
+    }
+    return OpenSetupPicture(path);
 }
 
 PictureStoreScope::PictureStoreScope()

@@ -24,6 +24,12 @@ class PictureStore;
 // the file cannot be read.
 PicturePtr OpenSetupPicture(const QString &path);
 
+// The picture of the file at path as the file is now: held itself when held is
+// the picture last decoded from that file and the file has not changed since
+// (the same size, modification time, inode and device); otherwise as
+// OpenSetupPicture gives it.
+PicturePtr ReopenSetupPicture(const QString &path, const PicturePtr &held);
+
 // Decodes into the open store the pictures that a setup text names (the
 // watermark picture, the image frame's picture), so that reading the text later
 // finds them decoded; a movie run calls it on a worker ahead of reading the

@@ -190,13 +190,15 @@ QString elementLine(const QString &key, const QString &value)
 // (shared with the other rows of a movie run). Null when the path is empty, not
 // absolute, names no regular file, or cannot be read. A FIFO or device is never
 // opened: reading one could block for ever.
-PicturePtr pictureAt(const QString &path)
+// With held, a picture read before from the same path, that picture is kept
+// while its file is unchanged.
+PicturePtr pictureAt(const QString &path, const PicturePtr &held = nullptr)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return nullptr;
     if (!IsRegularFile(path))
         return nullptr;
-    return wm::OpenSetupPicture(path);
+    return wm::ReopenSetupPicture(path, held);
 }
 
 } // namespace
@@ -214,6 +216,13 @@ std::vector<PicturePtr> wm::DecodeSetupTextPictures(const QString &setupText)
         }
     });
     return out;
+}
+
+void ReadDesignPictures(WaterVarsModule &design, FrameVarsModule &frame)
+{
+    design.WIpicture = pictureAt(design.WiPath, design.WIpicture);
+    frame.Single_image_frame
+        = pictureAt(frame.Single_image_frame_path.AbsolutePath(), frame.Single_image_frame);
 }
 
 QString WaterVarsModule::CreateSaveSettingXML() const

@@ -203,6 +203,23 @@ bool RenderReadsCarriedPositions(const WaterVarsModule &design);
 // for them while the design keeps their paths. Empty when there are none.
 QStringList UnreadablePictures(const WaterVarsModule &design, const FrameVarsModule &frame);
 
+// A picture a render of the design would draw but has not got: the watermark
+// picture, or the frame picture of a shown image frame, whose file is missing or
+// could not be read. Found from the design alone: nothing is decoded.
+struct UndrawnPicture {
+    enum class Kind { Watermark, Frame };
+    Kind kind;
+    QString path;
+    bool operator==(const UndrawnPicture &) const = default;
+};
+QList<UndrawnPicture> UndrawnPictures(const WaterVarsModule &design, const FrameVarsModule &frame);
+
+// Reads the design's watermark picture and frame picture anew from the files
+// their paths name, as reading a setup text does: a file that has gone or can
+// no longer be read leaves no picture, and the paths stay. A picture decoded
+// from its file before is kept while the file is unchanged.
+void ReadDesignPictures(WaterVarsModule &design, FrameVarsModule &frame);
+
 // Sets the start-up defaults of the design (also reachable as
 // App().CreateLoadSettingXMLonOpen()). Reads App().XAvailable for the default
 // transparency.

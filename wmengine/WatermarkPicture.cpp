@@ -68,3 +68,15 @@ QStringList UnreadablePictures(const WaterVarsModule &design, const FrameVarsMod
         out << QStringLiteral("Frame picture: ") + frame.Single_image_frame_path.AbsolutePath();
     return out;
 }
+
+QList<UndrawnPicture> UndrawnPictures(const WaterVarsModule &design, const FrameVarsModule &frame)
+{
+    QList<UndrawnPicture> out;
+    if (!design.WiPath.isEmpty() && !design.WIpicture)
+        out.append({ UndrawnPicture::Kind::Watermark, design.WiPath });
+    // The frame picture is drawn only for a shown image frame.
+    if (design.ShowFrame && frame.Frame_Type == 1 && !frame.Single_image_frame_path.isNull()
+        && !frame.Single_image_frame)
+        out.append({ UndrawnPicture::Kind::Frame, frame.Single_image_frame_path.AbsolutePath() });
+    return out;
+}

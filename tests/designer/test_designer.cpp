@@ -6,6 +6,7 @@
 #include "designer/FormControls.h"
 #include "picinfo/EditTextWin.h"
 #include "platform/ui/TextNum.h"
+#include "wmengine/SetupPictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,6 +67,7 @@ Q_DECLARE_METATYPE(DesignChange)
 class TestDesigner : public QObject {
     Q_OBJECT
     ui::ScopedScriptedUi scripted;
+    QTemporaryDir dir;
 
 private slots:
     void initTestCase()
@@ -260,12 +262,12 @@ private slots:
             FrameVars.Matte_width = 2000;
             FrameVars.Frame_transparency = 101;
         });
-        QTest::newRow("scaled image frame") << DesignChange([] {
+        QTest::newRow("scaled image frame") << DesignChange([green = dir.filePath("green.png")] {
             WaterVars.ShowFrame = true;
             FrameVars.Frame_Type = 1;
             FrameVars.single_image_scaleup = true;
-            FrameVars.Single_image_frame = NewPicture(30, 30, Qt::green);
-            FrameVars.Single_image_frame_path = FolderItem(QFINDTESTDATA("test_designer.cpp"));
+            QVERIFY(NewPicture(30, 30, Qt::green)->image.save(green));
+            WaterVars.CreateLoadSettingXML(QStringLiteral("FM.Single_image_frame_path"), green);
         });
     }
     void openAndCancelLeaveTheDesign()
@@ -293,6 +295,59 @@ private slots:
         QCOMPARE(WaterVars.CreateSaveSettingXML(), before);
         QVERIFY(frameKept());
         QVERIFY(scripted->messages.isEmpty());
+    }
+
+    // A picture the designer was opened with that is deleted or damaged before
+    // the next opening is read as it is then: the preview draws none and the
+    // opening reports it, as on a fresh start.
+    void picturesAreReadAtEveryOpening_data()
+    {
+        QTest::addColumn<bool>("frame"); // the frame picture, else the watermark picture
+        QTest::addColumn<bool>("deleted"); // else overwritten with what is no picture
+        QTest::newRow("watermark picture deleted") << false << true;
+        QTest::newRow("watermark picture damaged") << false << false;
+        QTest::newRow("frame picture deleted") << true << true;
+        QTest::newRow("frame picture damaged") << true << false;
+    }
+    void picturesAreReadAtEveryOpening()
+    {
+        QFETCH(bool, frame);
+        QFETCH(bool, deleted);
+        const QString path = dir.filePath("picture.png");
+        QVERIFY(NewPicture(40, 40, Qt::red)->image.save(path));
+        // A red square in the middle of the canvas, or a red frame 10 pixels wide.
+        if (frame) {
+            WaterVars.ShowFrame = true;
+            FrameVars.Frame_Type = 1;
+            FrameVars.single_image_scaleup = true;
+            FrameVars.Frame_border_width = 10;
+            FrameVars.Matte_width = 0;
+        }
+        WaterVars.WIposition = 4;
+        WaterVars.CreateLoadSettingXML(
+            frame ? QStringLiteral("FM.Single_image_frame_path") : QStringLiteral("WiPath"), path);
+        const QPoint probe = frame ? QPoint(3, 100) : QPoint(200, 100);
+        auto shown = [&] { return QColor(watermark::instance()->Canvas1->grab().toImage().pixel(probe)); };
+
+        QCOMPARE(shown(), QColor(Qt::red));
+        QVERIFY2(scripted->messages.isEmpty(), qPrintable(scripted->messages.join('|')));
+        closeDesigner();
+        // An unchanged file is not decoded again.
+        const long long decodes = wm::SetupPictureDecodes();
+        QCOMPARE(shown(), QColor(Qt::red));
+        closeDesigner();
+        QCOMPARE(wm::SetupPictureDecodes(), decodes);
+        if (deleted) {
+            QVERIFY(QFile::remove(path));
+        } else {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(damaged.write("this is no picture") > 0);
+        }
+        QCOMPARE(shown(), QColor(147, 147, 147));
+        QCOMPARE(scripted->messages.size(), 1);
+        QVERIFY2(scripted->messages[0].endsWith(path), qPrintable(scripted->messages[0]));
+        QVERIFY(frame ? !FrameVars.Single_image_frame : !WaterVars.WIpicture);
     }
 
     // A value beyond its slider survives a Save until the user moves the slider.

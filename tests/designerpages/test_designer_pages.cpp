@@ -244,16 +244,16 @@ private slots:
         QVERIFY(QDir().mkpath(frames("sub folder")));
         writePicture(frames("b.png"), 30, 30, Qt::blue);
         writePicture(frames("a.png"), 30, 30, Qt::green);
-        const PicturePtr marker = NewPicture(3, 3, Qt::yellow);
-        FrameVars.Single_image_frame = marker;
-        FrameVars.Single_image_frame_path = FolderItem(frames("b.png"));
+        WaterVars.CreateLoadSettingXML(QStringLiteral("FM.Single_image_frame_path"), frames("b.png"));
         watermark *w = watermark::instance();
         QCOMPARE(w->SingleImagePopup->count(), 3);
         QCOMPARE(w->SingleImagePopup->itemText(0), QString("None"));
         QCOMPARE(w->SingleImagePopup->itemText(1), QString("a.png"));
         QCOMPARE(w->SingleImagePopup->itemText(2), QString("b.png"));
         QCOMPARE(w->SingleImagePopup->currentIndex(), 0);
-        QCOMPARE(FrameVars.Single_image_frame, marker);
+        QVERIFY(FrameVars.Single_image_frame);
+        QCOMPARE(FrameVars.Single_image_frame->image.size(), QSize(30, 30));
+        QCOMPARE(FrameVars.Single_image_frame->image.pixelColor(15, 15), QColor(Qt::blue));
         QCOMPARE(FrameVars.Single_image_frame_path.AbsolutePath(), frames("b.png"));
         QVERIFY(ui().messages.isEmpty());
     }

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QtEndian>
 #include <QtTest>
@@ -123,6 +124,8 @@ private slots:
     void cutSoundFile_data();
     void cutSoundFile();
     void rowsThatAreNoFilesAreLeftOut();
+    void undrawnDesignPicturesAreLoggedOnce_data();
+    void undrawnDesignPicturesAreLoggedOnce();
     void emptyList();
     void cancelledSave();
     void refusedSizes_data();
@@ -700,6 +703,67 @@ void TestMovie::rowsThatAreNoFilesAreLeftOut()
         QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
     const media::kit::MoviePtr movie = media::kit::OpenAsMovie(dest);
     QVERIFY(movie);
+    QVERIFY(leftovers().isEmpty());
+}
+
+// Rows whose setup names a watermark or frame picture that is missing or
+// damaged: the movie is made without it, and the log names the picture once
+// for the run, however many rows name it.
+void TestMovie::undrawnDesignPicturesAreLoggedOnce_data()
+{
+    QTest::addColumn<bool>("frame"); // the frame picture, else the watermark picture
+    QTest::addColumn<bool>("damaged"); // the file is there, cut short; else it is missing
+    QTest::addColumn<QString>("line"); // the log line, before the path
+    QTest::newRow("missing watermark picture") << false << false << "Watermark picture not found: ";
+    QTest::newRow("damaged watermark picture") << false << true << "Watermark picture could not be read: ";
+    QTest::newRow("missing frame picture") << true << false << "Frame picture not found: ";
+    QTest::newRow("damaged frame picture") << true << true << "Frame picture could not be read: ";
+}
+
+void TestMovie::undrawnDesignPicturesAreLoggedOnce()
+{
+    QFETCH(bool, frame);
+    QFETCH(bool, damaged);
+    QFETCH(QString, line);
+    const QString picture = out->filePath("logo.png");
+    if (damaged) {
+        QVERIFY(run("convert", { "-size", "200x100", "-seed", "3", "plasma:", picture }).ok());
+        QVERIFY(QFile::resize(picture, QFileInfo(picture).size() / 2));
+    }
+    // The run leaves its last row's design behind; the tests after this one
+    // start from the design before it.
+    const WaterVarsModule water = WaterVars;
+    const FrameVarsModule frameDesign = FrameVars;
+    const auto restore = qScopeGuard([&] {
+        WaterVars = water;
+        FrameVars = frameDesign;
+    });
+    if (frame) {
+        WaterVars.ShowFrame = true;
+        FrameVars.Frame_Type = 1;
+        FrameVars.Single_image_frame_path = FolderItem(picture);
+    } else {
+        WaterVars.WiPath = picture;
+    }
+    const QString setup = WaterVars.CreateSaveSettingXML();
+    WaterVars = water;
+    FrameVars = frameDesign;
+    w->widthfield->setText("320");
+    w->heightfield->setText("240");
+    w->ShowDurationText->setText("1.0");
+    w->FadeDurtationText->setText("0.5");
+    for (const char *name : { "red.jpg", "small.png", "green320.jpg" })
+        addPicture(fixture(name), setup);
+    const QString dest = out->filePath("undrawn.mov");
+    (*scripted)->saveFileAnswers.enqueue(dest);
+    w->CreateButton_Action();
+    QVERIFY2((*scripted)->messages.isEmpty(), qPrintable((*scripted)->messages.join('|')));
+    QCOMPARE(picturesIn(dest, 1.0, 0.5), 3);
+    const QStringList log = logMessages(w);
+    QCOMPARE(log.filter(picture), QStringList { line + picture });
+    const qsizetype at = log.indexOf(line + picture);
+    QVERIFY2(at > log.indexOf("Start to add images") && at < log.indexOf("End images"),
+        qPrintable(log.join('\n')));
     QVERIFY(leftovers().isEmpty());
 }
 

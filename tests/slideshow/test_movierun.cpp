@@ -20,6 +20,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -252,6 +253,8 @@ private slots:
     void failureInARowStillCleansUp();
     void rowsInFlightFollowTheMovieSize_data();
     void rowsInFlightFollowTheMovieSize();
+    void decodingStaysWithinItsBytes_data();
+    void decodingStaysWithinItsBytes();
     void asideWorkKeepsTheWindowTurning();
     void slowAssemblerAndFlattenKeepTheWindowTurning();
 
@@ -337,6 +340,60 @@ void TestMovieRun::rowsInFlightFollowTheMovieSize()
     QCOMPARE(host.steps, 12);
     QCOMPARE(host.lines.size(), 12);
     QVERIFY2(host.mostAhead >= atLeast && host.mostAhead <= atMost, qPrintable(QString::number(host.mostAhead)));
+}
+
+void TestMovieRun::decodingStaysWithinItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("side"); // of the square pictures
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("bytes"); // the pictures being decoded at once may take
+    QTest::addColumn<qint64>("most"); // what they take at most, then
+    const qint64 png = 4 * 1600 * 1600;
+    // At an 80 x 60 movie a 1600 x 1600 JPEG is decoded at 1/8 of its size.
+    const qint64 jpeg = 4 * 200 * 200;
+    QTest::newRow("PNGs, two at a time") << QByteArray("png") << 1600 << 8 << 2 * png << 2 * png;
+    QTest::newRow("PNGs each larger than the bytes, one at a time")
+        << QByteArray("png") << 1600 << 6 << png / 2 << png;
+    QTest::newRow("JPEGs counted as decoded, two at a time")
+        << QByteArray("jpeg") << 1600 << 8 << 2 * jpeg + 1000 << 2 * jpeg;
+}
+
+void TestMovieRun::decodingStaysWithinItsBytes()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(int, side);
+    QFETCH(int, count);
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, most);
+    QTemporaryDir dir;
+    QList<PictureRow> list;
+    for (int i = 0; i < count; ++i) {
+        const QString path = dir.filePath(QStringLiteral("%1.%2").arg(i).arg(QString::fromLatin1(format)));
+        QImage img(side, side, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 47) % 360, 200, 220));
+        QVERIFY(img.save(path, format.constData()));
+        list.append({ FolderItem(path), QString(), QString(), QString() });
+    }
+    // More workers than rows, all asking at once: the frames, in row order, are
+    // those a run without a bound makes.
+    auto frames = [&](qint64 decodingBytes, qint64 *mostDecoding) {
+        host = FakeHost();
+        QList<QByteArray> made;
+        FrameStep step(host, 16, decodingBytes);
+        step.run(list, [&](const QString &frame, const QString &) {
+            QFile f(frame);
+            made << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+            QFile::remove(frame);
+        });
+        *mostDecoding = step.mostDecodingBytes();
+        return made;
+    };
+    qint64 unbounded = 0, bounded = 0;
+    const QList<QByteArray> expected = frames(std::numeric_limits<qint64>::max(), &unbounded);
+    QCOMPARE(expected.size(), count);
+    QCOMPARE(frames(bytes, &bounded), expected);
+    QVERIFY2(bounded > 0 && bounded <= most, qPrintable(QStringLiteral("%1 bytes at once").arg(bounded)));
 }
 
 void TestMovieRun::durations_data()
