@@ -10,9 +10,11 @@
 //
 //   create_bench --out movie.mov [--size 1920x1080] [--show 3] [--fade 1]
 //                [--text-chars N] [--watermark-picture file [--watermark-scale n]]
-//                [--sound file]... photo...
+//                [[--start s] [--duration s] --sound file]... photo...
 //
 // --text-chars N makes the text line N characters long (words after the tags).
+// --start and --duration set the Start and Duration cells of the sound rows that
+// follow them ("*" until set).
 
 #include "app/core/App.h"
 #include "bench/EventLoopWatch.h"
@@ -77,7 +79,12 @@ int main(int argc, char **argv)
     QString out, size = QStringLiteral("1920x1080"), show = QStringLiteral("3"), fade = QStringLiteral("1");
     QString watermarkPicture;
     int watermarkScale = 1;
-    QStringList sounds, photos;
+    struct SoundRow {
+        QString path, start, duration;
+    };
+    QList<SoundRow> sounds;
+    QStringList photos;
+    QString start = QStringLiteral("*"), duration = QStringLiteral("*");
     int textChars = 0;
     while (!args.isEmpty()) {
         const QString a = args.takeFirst();
@@ -95,15 +102,20 @@ int main(int argc, char **argv)
             watermarkPicture = QFileInfo(args.takeFirst()).absoluteFilePath();
         else if (a == "--watermark-scale" && !args.isEmpty())
             watermarkScale = args.takeFirst().toInt();
+        else if (a == "--start" && !args.isEmpty())
+            start = args.takeFirst();
+        else if (a == "--duration" && !args.isEmpty())
+            duration = args.takeFirst();
         else if (a == "--sound" && !args.isEmpty())
-            sounds << QFileInfo(args.takeFirst()).absoluteFilePath();
+            sounds.append({ QFileInfo(args.takeFirst()).absoluteFilePath(), start, duration });
         else
             photos << QFileInfo(a).absoluteFilePath();
     }
     if (out.isEmpty() || photos.isEmpty()) {
         std::fprintf(stderr,
             "usage: create_bench --out movie.mov [--size WxH] [--show s] [--fade s] "
-            "[--text-chars N] [--watermark-picture file [--watermark-scale n]] [--sound file]... "
+            "[--text-chars N] [--watermark-picture file [--watermark-scale n]] "
+            "[[--start s] [--duration s] --sound file]... "
             "photo...\n");
         return 2;
     }
@@ -128,11 +140,11 @@ int main(int argc, char **argv)
         w->ImageBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(p)));
         w->ImageBox->SetCell(r, 3, setup);
     }
-    for (const QString &s : sounds) {
-        const int r = w->AudioBox->AddRow(QFileInfo(s).fileName());
-        w->AudioBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(s)));
-        w->AudioBox->SetCell(r, 1, QStringLiteral("*"));
-        w->AudioBox->SetCell(r, 2, QStringLiteral("*"));
+    for (const SoundRow &s : sounds) {
+        const int r = w->AudioBox->AddRow(QFileInfo(s.path).fileName());
+        w->AudioBox->SetCellTag(r, 0, QVariant::fromValue(FolderItem(s.path)));
+        w->AudioBox->SetCell(r, 1, s.duration);
+        w->AudioBox->SetCell(r, 2, s.start);
     }
     w->widthfield->setText(size.section('x', 0, 0));
     w->heightfield->setText(size.section('x', 1, 1));

@@ -57,8 +57,10 @@ bool AudioMixer::read(float *const *planes, int count)
         }
         if (!p.decoder) {
             p.decoder = std::make_unique<AudioDecoder>();
-            const double offset = p.seg.sourceStart + double(s - p.start) / m_rate;
-            const int opened = p.decoder->open(p.seg.path, m_rate, m_channels, offset, p.seg.originPosition);
+            // A stretch entered after its start (a movie read from partway) starts that
+            // much later in its file.
+            const double from = p.seg.from + double(s - p.start) / m_rate;
+            const int opened = p.decoder->open(p.seg.path, m_rate, m_channels, from);
             if (opened == kBadFormat) {
                 // The file no longer gives sound (cut or damaged since it was
                 // placed): its stretch is silent, the rest of the movie plays.

@@ -5,6 +5,7 @@
 // not grow with the length of the movie.
 
 #include <QString>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,12 @@ namespace media {
 class AudioDecoder;
 
 struct AudioSegment {
-    QString path;           // the sound file
-    double sourceStart = 0; // seconds after the origin below
-    qint64 originPosition = 0; // byte position of the packet at which sourceStart counts
-                               // from (0: the start of the file's sound)
-    double duration = 0;    // seconds of sound to play
-    double movieStart = 0;  // seconds on the movie's time line
+    QString path; // the sound file
+    // Seconds on the file's sound clock (SoundClock.h) where the stretch starts; -inf:
+    // the start of its sound.
+    double from = -std::numeric_limits<double>::infinity();
+    double duration = 0; // seconds of sound to play
+    double movieStart = 0; // seconds on the movie's time line
 };
 
 class AudioMixer {

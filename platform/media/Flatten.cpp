@@ -1,6 +1,7 @@
 #include "platform/media/Flatten.h"
 
 #include "platform/media/EffectRender.h"
+#include "platform/media/MediaFileImport.h"
 #include "platform/media/MovieFile.h"
 #include "platform/picture/gate/PictureGate.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -372,7 +374,10 @@ int PlanMovie(const Movie &movie, MoviePlan *plan)
     }
 
     // Sound: every enabled sound track, each edit playing its stretch of its file.
+    // A sound sample stands for a packet of its file; the stretch is found by the
+    // time that packet plays at in a decode of the file from its start.
     const double scale = plan->timeScale;
+    std::map<QString, ffimport::SoundIndex> indexes; // each file read once per movie
     for (const auto &t : movie.tracks()) {
         if (!t->enabled || !t->media || t->media->kind != SoundMediaType || t->media->timeScale <= 0)
             continue;
@@ -391,14 +396,28 @@ int PlanMovie(const Movie &movie, MoviePlan *plan)
             const DataRef &ref = m.dataRefs[desc.dataRefIndex - 1];
             AudioSegment seg;
             seg.path = ref.kind == DataRef::Kind::Alias ? ref.path : movie.filePath;
-            // Sound samples refer to packets of the file by byte position; the stretch
-            // starts that far after the packet its first sample names.
-            seg.originPosition = sample->offset;
-            seg.sourceStart = double(s.mediaTime - sampleStart) / m.timeScale;
-            seg.movieStart = s.trackStart / scale;
-            seg.duration = std::min(s.trackDuration, total - s.trackStart) / scale;
             if (seg.path.isEmpty())
                 return kFileNotFound;
+            seg.movieStart = s.trackStart / scale;
+            seg.duration = std::min(s.trackDuration, total - s.trackStart) / scale;
+            auto found = indexes.find(seg.path);
+            if (found == indexes.end())
+                found = indexes.emplace(seg.path, ffimport::indexSound(seg.path)).first;
+            const ffimport::SoundIndex &index = found->second;
+            const double after = double(s.mediaTime - sampleStart) / m.timeScale;
+            double packetTime = 0;
+            if (index.timeAt(sample->offset, &packetTime)) {
+                // Stretches start on the media's grid of time units counted from the
+                // start of the file's sound (a row's Start); the sample times the
+                // media keeps are rounded to that grid, so the nearest point of it is
+                // the stretch's own start, to the sample.
+                const double fromSound = std::round((packetTime + after - index.soundStart) * m.timeScale);
+                seg.from = index.soundStart + fromSound / m.timeScale;
+            } else if (!index.empty()) {
+                continue; // the file has changed and no longer holds the stretch: silence
+            }
+            // A file that no longer reads as sound keeps its stretch, which is then
+            // silent, or reported when the file has gone.
             plan->sound.push_back(seg);
         }
     }

@@ -6,11 +6,13 @@
 
 #include "platform/media/MovieAtoms.h"
 #include "platform/media/MovieEditing.h"
+#include "platform/media/SoundClock.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 extern "C" {
@@ -81,12 +83,161 @@ struct Packet {
     std::int64_t pts = AV_NOPTS_VALUE;
     std::int64_t duration = 0;
     bool key = false;
+    std::int64_t clockStart = 0; // sound: where the packet's sound begins, in clock ticks
+    std::int64_t clockLength = 0;
+};
+
+// Where a decode of the stream from its start begins and ends on the clock: its first
+// sound comes after whatever the decoder drops of a coder's lead-in (an MP3's or AAC's
+// priming samples, Opus's pre-skip, a Vorbis stream's first half-window), its last is
+// that of the last packet as the decoder gives it (all of it, or less what the file
+// says to drop at the end). The first packets are decoded as they come; the last ones
+// are kept, with the codec headers of the link they belong to, and decoded at the end.
+class SoundEnds {
+public:
+    explicit SoundEnds(const AVStream *st)
+        : params(st->codecpar)
+    {
+    }
+    ~SoundEnds()
+    {
+        for (AVPacket *p : tail)
+            av_packet_free(&p);
+        for (AVPacket *p : headers)
+            av_packet_free(&p);
+    }
+    SoundEnds(const SoundEnds &) = delete;
+    SoundEnds &operator=(const SoundEnds &) = delete;
+
+    void feed(const AVPacket *stamped, bool header)
+    {
+        if (!startDone) {
+            if (!head.dec)
+                head.open(params);
+            startDone = ++fed > kFirstPackets || !head.dec;
+            std::int64_t end = 0;
+            if (!startDone && head.decode(stamped, &startFound, &start, &end))
+                startDone = true;
+        }
+        std::vector<AVPacket *> &keep = header ? headers : tail;
+        if (header && !lastWasHeader)
+            clear(headers); // a new link's headers
+        lastWasHeader = header;
+        keep.push_back(av_packet_clone(stamped));
+        if (tail.size() > kLastPackets) {
+            av_packet_free(&tail.front());
+            tail.erase(tail.begin());
+        }
+    }
+
+    // Decodes the last packets: the end of the sound on the clock, false when the
+    // decoder gives nothing for them.
+    bool end(std::int64_t *at)
+    {
+        Decoder last;
+        last.open(params);
+        if (!last.dec)
+            return false;
+        bool any = false;
+        std::int64_t firstFrame = 0, frameEnd = 0;
+        for (const AVPacket *p : headers)
+            last.decode(p, &any, &firstFrame, &frameEnd);
+        any = false;
+        for (const AVPacket *p : tail)
+            last.decode(p, &any, &firstFrame, &frameEnd);
+        last.decode(nullptr, &any, &firstFrame, &frameEnd);
+        *at = frameEnd;
+        return any;
+    }
+
+    bool startFound = false;
+    std::int64_t start = 0;
+
+private:
+    static constexpr int kFirstPackets = 64;
+    static constexpr size_t kLastPackets = 32;
+
+    struct Decoder {
+        AVCodecContext *dec = nullptr;
+        AVFrame *frame = av_frame_alloc();
+        ~Decoder()
+        {
+            avcodec_free_context(&dec);
+            av_frame_free(&frame);
+        }
+        void open(const AVCodecParameters *par)
+        {
+            const AVCodec *codec = avcodec_find_decoder(par->codec_id);
+            dec = codec && frame ? avcodec_alloc_context3(codec) : nullptr;
+            if (!dec)
+                return;
+            if (avcodec_parameters_to_context(dec, par) < 0)
+                return avcodec_free_context(&dec);
+            ffsound::SetClockTimeBase(dec);
+            if (avcodec_open2(dec, codec, nullptr) < 0)
+                avcodec_free_context(&dec);
+        }
+        // Sends a packet (null: the end) and takes the frames that come out: the first
+        // one's time, and the end of the last. True when a frame came out.
+        bool decode(const AVPacket *p, bool *any, std::int64_t *first, std::int64_t *end)
+        {
+            bool got = false;
+            avcodec_send_packet(dec, p);
+            while (avcodec_receive_frame(dec, frame) == 0) {
+                // A frame without a time (what a decoder gives when it is drained)
+                // follows the one before it.
+                const std::int64_t time = frame->best_effort_timestamp;
+                if (frame->sample_rate > 0 && frame->nb_samples > 0 && (time != AV_NOPTS_VALUE || *any)) {
+                    const std::int64_t at = time != AV_NOPTS_VALUE ? time : *end;
+                    if (!*any)
+                        *first = at;
+                    *any = true;
+                    got = true;
+                    *end = at + av_rescale(frame->nb_samples, ffsound::kTicksPerSecond, frame->sample_rate);
+                }
+                av_frame_unref(frame);
+            }
+            return got;
+        }
+    };
+
+    static void clear(std::vector<AVPacket *> &packets)
+    {
+        for (AVPacket *p : packets)
+            av_packet_free(&p);
+        packets.clear();
+    }
+
+    const AVCodecParameters *params;
+    Decoder head;
+    int fed = 0;
+    bool startDone = false;
+    bool lastWasHeader = false;
+    std::vector<AVPacket *> tail;
+    std::vector<AVPacket *> headers;
 };
 
 struct StreamPackets {
     std::vector<Packet> packets;
     std::int64_t searchFrom = 0;
     bool broken = false;
+    // Sound streams only:
+    std::unique_ptr<ffsound::SoundClock> clock;
+    std::unique_ptr<SoundEnds> ends;
+    std::int64_t soundStart = 0; // ticks: what a decode from the start plays, from
+    std::int64_t soundEnd = 0; // to
+
+    // Once every packet is read.
+    void findEnds()
+    {
+        if (!clock || packets.empty())
+            return;
+        const Packet &last = packets.back();
+        soundStart = ends->startFound ? ends->start : packets.front().clockStart;
+        if (!ends->end(&soundEnd))
+            soundEnd = last.clockStart + last.clockLength;
+        ends.reset();
+    }
 };
 
 } // namespace
@@ -263,9 +414,57 @@ TimeScale mediaTimeScale(const AVStream *st)
     return 90000;
 }
 
-// Builds one track from a stream's packets.
-OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std::vector<Packet> &packets)
+// Sample boundaries in media units: packet start times on one clock, durations as
+// differences of rounded boundaries so that the whole keeps its length. Sound is timed
+// on the sound clock (where a decode from the start plays each packet); other media on
+// their timestamps.
+std::vector<std::int64_t> sampleBounds(const AVStream *st, const StreamPackets &s, AVRational mediaBase)
 {
+    const std::vector<Packet> &packets = s.packets;
+    std::vector<std::int64_t> bounds(packets.size() + 1);
+    if (s.clock) {
+        const AVRational clockBase { 1, int(ffsound::kTicksPerSecond) };
+        const std::int64_t first = packets.front().clockStart;
+        for (size_t i = 0; i < packets.size(); ++i)
+            bounds[i] = av_rescale_q(packets[i].clockStart - first, clockBase, mediaBase);
+        std::int64_t lastLength = packets.back().clockLength;
+        if (lastLength <= 0 && packets.size() > 1)
+            lastLength = packets.back().clockStart - packets[packets.size() - 2].clockStart;
+        // The last packet lasts as long as its decoded sound (an encoder's padding that
+        // the container's times leave out is decoded all the same).
+        lastLength = std::max(lastLength, s.soundEnd - packets.back().clockStart);
+        bounds.back() = av_rescale_q(
+            packets.back().clockStart + std::max<std::int64_t>(lastLength, 1) - first, clockBase, mediaBase);
+    } else {
+        const std::int64_t first = packets.front().dts != AV_NOPTS_VALUE ? packets.front().dts : 0;
+        std::vector<std::int64_t> starts(packets.size());
+        std::int64_t clock = first;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            const Packet &pk = packets[i];
+            std::int64_t t = pk.dts != AV_NOPTS_VALUE ? pk.dts : clock;
+            if (i > 0 && t <= starts[i - 1])
+                t = starts[i - 1] + std::max<std::int64_t>(packets[i - 1].duration, 1);
+            starts[i] = t;
+            clock = t + std::max<std::int64_t>(pk.duration, 0);
+        }
+        for (size_t i = 0; i < packets.size(); ++i)
+            bounds[i] = av_rescale_q(starts[i] - first, st->time_base, mediaBase);
+        std::int64_t lastDuration = packets.back().duration;
+        if (lastDuration <= 0 && packets.size() > 1)
+            lastDuration = starts.back() - starts[starts.size() - 2];
+        bounds.back() = av_rescale_q(
+            starts.back() + std::max<std::int64_t>(lastDuration, 1) - first, st->time_base, mediaBase);
+    }
+    for (size_t i = 1; i < bounds.size(); ++i)
+        if (bounds[i] <= bounds[i - 1])
+            bounds[i] = bounds[i - 1] + 1;
+    return bounds;
+}
+
+// Builds one track from a stream's packets.
+OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const StreamPackets &stream)
+{
+    const std::vector<Packet> &packets = stream.packets;
     const AVCodecParameters *p = st->codecpar;
     const bool audio = p->codec_type == AVMEDIA_TYPE_AUDIO;
     const TimeScale scale = mediaTimeScale(st);
@@ -281,32 +480,7 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
     d.dataRefIndex = 1;
     media->descriptions.push_back(d);
 
-    // Packet start times on one clock, then durations as differences of rounded
-    // boundaries so that the whole keeps its length.
-    const std::int64_t first = packets.front().dts != AV_NOPTS_VALUE ? packets.front().dts : 0;
-    std::vector<std::int64_t> starts(packets.size());
-    std::int64_t clock = first;
-    for (size_t i = 0; i < packets.size(); ++i) {
-        const Packet &pk = packets[i];
-        std::int64_t t = pk.dts != AV_NOPTS_VALUE ? pk.dts : clock;
-        if (i > 0 && t <= starts[i - 1])
-            t = starts[i - 1] + std::max<std::int64_t>(packets[i - 1].duration, 1);
-        starts[i] = t;
-        clock = t + std::max<std::int64_t>(pk.duration, 0);
-    }
-    std::vector<std::int64_t> bounds(packets.size() + 1);
-    for (size_t i = 0; i < packets.size(); ++i)
-        bounds[i] = av_rescale_q(starts[i] - first, st->time_base, mediaBase);
-    {
-        std::int64_t lastDuration = packets.back().duration;
-        if (lastDuration <= 0 && packets.size() > 1)
-            lastDuration = starts.back() - starts[starts.size() - 2];
-        bounds.back() = av_rescale_q(starts.back() + std::max<std::int64_t>(lastDuration, 1) - first,
-                                     st->time_base, mediaBase);
-    }
-    for (size_t i = 1; i < bounds.size(); ++i)
-        if (bounds[i] <= bounds[i - 1])
-            bounds[i] = bounds[i - 1] + 1;
+    const std::vector<std::int64_t> bounds = sampleBounds(st, stream, mediaBase);
     media->samples.reserve(packets.size());
     for (size_t i = 0; i < packets.size(); ++i) {
         const Packet &pk = packets[i];
@@ -321,21 +495,25 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
         media->samples.push_back(s);
     }
 
-    // The edit: the media for the stream's duration as FFmpeg reports it. Video plays
-    // from its first packet (an encoder's lead-in stays in, as FFmpeg counts it).
-    // Sound plays from where the stream says its sound starts: a coder's lead-in
-    // (packets timed before 0, or before the stream's start time) is not heard, and a
-    // Start in seconds counts from there, as players count it.
     const TimeValue mediaLength = media->duration();
     TimeValue mediaStart = 0;
-    const std::int64_t soundStart
-        = std::max<std::int64_t>(st->start_time != AV_NOPTS_VALUE ? st->start_time : 0, 0);
-    if (audio && soundStart > first)
-        mediaStart = std::min<TimeValue>(
-            av_rescale_q(soundStart - first, st->time_base, mediaBase), mediaLength - 1);
-    TimeValue wanted = mediaLength - mediaStart;
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+    TimeValue wanted = mediaLength;
+    if (stream.clock) {
+        // Sound plays what a decode of the file from its start gives: from its first
+        // decoded sample (a coder's lead-in is not heard, and a Start in seconds counts
+        // from there, as players count it) to its last (less what the decoder drops at
+        // the end). The length comes from the packets themselves, never from an
+        // estimate from the bit rate or from one link of a chained file.
+        const AVRational clockBase { 1, int(ffsound::kTicksPerSecond) };
+        const std::int64_t first = packets.front().clockStart;
+        mediaStart = std::clamp<TimeValue>(
+            av_rescale_q(stream.soundStart - first, clockBase, mediaBase), 0, mediaLength - 1);
+        wanted = av_rescale_q(stream.soundEnd - first, clockBase, mediaBase) - mediaStart;
+    } else if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+        // Video plays from its first packet (an encoder's lead-in stays in, as FFmpeg
+        // counts it), for the stream's duration as FFmpeg reports it.
         wanted = av_rescale_q(st->duration, st->time_base, mediaBase);
+    }
     wanted = std::clamp<TimeValue>(wanted, 1, mediaLength - mediaStart);
     Edit e;
     e.mediaTime = mediaStart;
@@ -344,6 +522,93 @@ OSErr addTrack(Movie &movie, const QString &path, const AVStream *st, const std:
     track->edits.push_back(e);
     return noErr;
 }
+
+// Reads every packet of the file once, in file order, into the streams that are not
+// marked broken. Each packet is referred to where its bytes lie in the file. A sound
+// packet whose bytes are not in one piece there (an Ogg packet running across pages, a
+// transport stream's payload) is referred to at or before its first byte, right after
+// the previous one: offsets still tell the packets apart and keep their order, and the
+// sound is found by its time (indexSound), never read from those bytes. A video stream
+// with such packets is left out.
+OSErr readPackets(
+    AVFormatContext *ctx, const uchar *bytes, qint64 fileSize, std::vector<StreamPackets> &streams)
+{
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream *st = ctx->streams[i];
+        if (!streams[i].broken && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            streams[i].clock = std::make_unique<ffsound::SoundClock>(ctx, st);
+            streams[i].ends = std::make_unique<SoundEnds>(st);
+        }
+    }
+    AVPacket *pkt = av_packet_alloc();
+    if (!pkt)
+        return memFullErr;
+    while (av_read_frame(ctx, pkt) >= 0) {
+        const int index = pkt->stream_index;
+        if (index >= 0 && index < int(streams.size()) && !streams[index].broken) {
+            StreamPackets &s = streams[index];
+            ffsound::SoundClock::Placed placed;
+            if (s.clock) {
+                // Every packet takes its place on the clock, as it does when decoded.
+                placed = s.clock->place(pkt);
+            }
+            if (s.packets.size() >= kMaxPackets) {
+                s.broken = true;
+                s.packets.clear();
+                av_packet_unref(pkt);
+                continue;
+            }
+            if (pkt->size <= 0) {
+                av_packet_unref(pkt);
+                continue;
+            }
+            std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
+            if (!s.clock && pos < 0) { // pictures are read from their bytes: they must be there
+                s.broken = true;
+                s.packets.clear();
+                av_packet_unref(pkt);
+                continue;
+            }
+            if (s.clock && pos < s.searchFrom)
+                pos = std::max<std::int64_t>(pkt->pos, s.searchFrom);
+            Packet p;
+            p.pos = pos;
+            p.size = std::uint32_t(pkt->size);
+            p.dts = pkt->dts;
+            p.pts = pkt->pts;
+            p.duration = pkt->duration;
+            p.key = pkt->flags & AV_PKT_FLAG_KEY;
+            if (s.clock) {
+                p.clockStart = placed.start;
+                p.clockLength = placed.length;
+                ffsound::StampPacket(pkt, placed);
+                s.ends->feed(pkt, placed.header);
+            }
+            s.packets.push_back(p);
+            s.searchFrom = pos + pkt->size;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    for (StreamPackets &s : streams)
+        s.findEnds();
+    return noErr;
+}
+
+struct MappedFile {
+    QFile file;
+    const uchar *bytes = nullptr;
+    qint64 size = 0;
+    bool open(const QString &path)
+    {
+        file.setFileName(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        size = file.size();
+        bytes = size > 0 ? file.map(0, size) : nullptr;
+        return bytes != nullptr;
+    }
+};
 
 } // namespace
 
@@ -363,51 +628,21 @@ OSErr import(const QString &path, MoviePtr *movie)
     OSErr err = open(path, in);
     if (err != noErr)
         return err;
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ioErr;
-    const qint64 fileSize = file.size();
-    const uchar *bytes = fileSize > 0 ? file.map(0, fileSize) : nullptr;
-    if (!bytes)
+    MappedFile file;
+    if (!file.open(path))
         return ioErr;
 
     std::vector<StreamPackets> streams(in.ctx->nb_streams);
     for (unsigned i = 0; i < in.ctx->nb_streams; ++i)
         streams[i].broken = !usable(in.ctx->streams[i]);
-
-    AVPacket *pkt = av_packet_alloc();
-    if (!pkt)
-        return memFullErr;
-    while (av_read_frame(in.ctx, pkt) >= 0) {
-        const int index = pkt->stream_index;
-        if (index >= 0 && index < int(streams.size()) && !streams[index].broken) {
-            StreamPackets &s = streams[index];
-            const std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
-            if (pos < 0 || s.packets.size() >= kMaxPackets) {
-                s.broken = true; // the data is not in the file as such: cannot refer to it
-                s.packets.clear();
-            } else {
-                Packet p;
-                p.pos = pos;
-                p.size = std::uint32_t(pkt->size);
-                p.dts = pkt->dts;
-                p.pts = pkt->pts;
-                p.duration = pkt->duration;
-                p.key = pkt->flags & AV_PKT_FLAG_KEY;
-                s.packets.push_back(p);
-                s.searchFrom = pos + pkt->size;
-            }
-        }
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
+    if ((err = readPackets(in.ctx, file.bytes, file.size, streams)) != noErr)
+        return err;
 
     MoviePtr result = NewMovie(600);
     for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
         if (streams[i].broken || streams[i].packets.empty())
             continue;
-        err = addTrack(*result, path, in.ctx->streams[i], streams[i].packets);
+        err = addTrack(*result, path, in.ctx->streams[i], streams[i]);
         if (err != noErr)
             return err;
     }
@@ -415,6 +650,52 @@ OSErr import(const QString &path, MoviePtr *movie)
         return invalidFileFormat;
     *movie = std::move(result);
     return noErr;
+}
+
+SoundIndex indexSound(const QString &path)
+{
+    SoundIndex index;
+    Input in;
+    MappedFile file;
+    if (open(path, in) != noErr || !file.open(path))
+        return index;
+    const int sound = ffsound::FirstSoundStream(in.ctx);
+    if (sound < 0)
+        return index;
+    std::vector<StreamPackets> streams(in.ctx->nb_streams);
+    for (unsigned i = 0; i < in.ctx->nb_streams; ++i) {
+        streams[i].broken = int(i) != sound;
+        if (streams[i].broken)
+            in.ctx->streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (readPackets(in.ctx, file.bytes, file.size, streams) != noErr
+        || streams[size_t(sound)].packets.empty())
+        return index;
+    const StreamPackets &s = streams[size_t(sound)];
+    index.offsets.reserve(s.packets.size());
+    index.starts.reserve(s.packets.size());
+    for (const Packet &p : s.packets) {
+        index.offsets.push_back(p.pos);
+        index.sizes.push_back(p.size);
+        index.starts.push_back(double(p.clockStart) / double(ffsound::kTicksPerSecond));
+    }
+    index.soundStart = double(s.soundStart) / double(ffsound::kTicksPerSecond);
+    return index;
+}
+
+bool SoundIndex::timeAt(std::int64_t offset, double *seconds) const
+{
+    const auto at = std::upper_bound(offsets.begin(), offsets.end(), offset);
+    if (at == offsets.begin()) {
+        // Before the first packet: a sample that stands for the file from its start.
+        *seconds = soundStart;
+        return offset >= 0;
+    }
+    const size_t i = size_t(at - offsets.begin()) - 1;
+    if (offset >= offsets[i] + std::int64_t(sizes[i]))
+        return false;
+    *seconds = starts[i];
+    return true;
 }
 
 } // namespace media::ffimport

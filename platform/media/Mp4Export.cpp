@@ -332,7 +332,7 @@ bool Mp4Exporter::ConvertMovieToFile(const QString &moviePath, const QString &ou
         AudioDecoder probe;
         probe.open(moviePath, eo.sampleRate, eo.channels);
         const double seconds = end > 0 ? double(end) / eo.timeScale : probe.durationSeconds();
-        mixer.addSegment({moviePath, 0.0, 0, seconds > 0 ? seconds : 1e9, 0.0});
+        mixer.addSegment({ moviePath, kSoundStart, seconds > 0 ? seconds : 1e9, 0.0 });
     }
     MovieEncoder encoder(eo);
     SoundSource sound;

@@ -341,12 +341,9 @@ void SoundTest::audioFileOpensAsMovie()
     auto track = movie->SoundTrack(1);
     QVERIFY(track);
     QVERIFY(!movie->SoundTrack(2));
-    // The length FFmpeg reports, less the coder's lead-in before the sound's start
-    // (an MP3's first 1105 samples: FFmpeg counts them in its length and drops them
-    // when it decodes).
-    const QJsonObject probed = mediatest::probe(path)[QStringLiteral("format")].toObject();
-    const double expected = probed[QStringLiteral("duration")].toString().toDouble()
-        - std::max(0.0, probed[QStringLiteral("start_time")].toString().toDouble());
+    // The length of FFmpeg's own decode of the file (an MP3's lead-in and end padding,
+    // which its decoder drops, are not counted).
+    const double expected = double(hear(path).samples.size()) / 48000;
     QVERIFY(expected > 1.0);
     QVERIFY2(qAbs(track->Duration() - expected) <= tolerance,
              qPrintable(QStringLiteral("%1 vs %2").arg(track->Duration()).arg(expected)));

@@ -1,0 +1,73 @@
+#pragma once
+// The time line of a file's sound as FFmpeg's own decode of it from its start lays it
+// out: every packet of a sound stream, read in file order, placed at the time its
+// sound begins. The importer times its samples on this clock and the decoder finds a
+// stretch's start on it, so both agree on where every second of a file lies.
+//
+// Timestamps are taken as the file gives them while they agree with the packets'
+// lengths; where they do not (the links of a chained Ogg file start their clocks
+// again, in their own rate; a stream joined from two files; a gap), the
+// sound goes on where the previous packet ended, as a decode from the start plays it.
+
+#include <cstdint>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace media::ffsound {
+
+// Clock ticks per second: a whole number of ticks per sample at every usual rate.
+inline constexpr std::int64_t kTicksPerSecond = 1411200000;
+
+// The index of the file's first sound stream (cover pictures are no sound), -1 when
+// it has none.
+int FirstSoundStream(const AVFormatContext *ctx);
+
+class SoundClock {
+public:
+    explicit SoundClock(const AVFormatContext *ctx, const AVStream *stream);
+    ~SoundClock();
+    SoundClock(const SoundClock &) = delete;
+    SoundClock &operator=(const SoundClock &) = delete;
+
+    struct Placed {
+        std::int64_t start = 0; // ticks
+        std::int64_t length = 0; // ticks
+        bool lengthKnown = false; // false: the next packet's time tells
+        bool header = false; // a codec header inside the stream (a chained link's):
+                             // it goes to the decoder wherever decoding starts
+    };
+
+    // Places the stream's next packet (in file order) on the clock.
+    Placed place(const AVPacket *packet);
+
+private:
+    std::int64_t ticks(std::int64_t value) const;
+    void startLink(const AVPacket *header);
+    bool linkLength(const AVPacket *packet, std::int64_t *length);
+
+    const AVStream *stream;
+    int tbNum;
+    int tbDen;
+    bool ogg;
+    bool first = true;
+    std::int64_t shift = 0; // added to the file's timestamps to keep them on the clock
+    Placed previous;
+    // The first packets of a chained Ogg link are timed by what they decode to: the
+    // lengths the file gives them there are not the sound they make.
+    AVCodecContext *link = nullptr;
+    AVFrame *linkFrame = nullptr;
+    int linkPackets = 0;
+    AVPacket *lastSound = nullptr; // the packet before a link's headers
+};
+
+// Gives a packet its place on the clock before it goes to a decoder whose packet
+// time base is the clock's (SetClockTimeBase): the frames then come out timed on the
+// clock, after whatever the decoder drops of a coder's lead-in.
+void StampPacket(AVPacket *packet, const SoundClock::Placed &placed);
+void SetClockTimeBase(AVCodecContext *decoder);
+
+} // namespace media::ffsound

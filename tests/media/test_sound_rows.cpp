@@ -1,0 +1,354 @@
+// Audio rows play what their file holds: each row laid under a movie the way movie
+// making lays it (the file opened as a movie, its first sound track inserted at a
+// Start for a Duration, the edits written into the movie file, the movie read back and
+// planned) gives, before it is coded, the sound FFmpeg's own decode of the file from
+// its start gives from that Start, in every container and codec below.
+
+#include "platform/media/AudioMixer.h"
+#include "platform/media/Flatten.h"
+#include "platform/media/MovieEditing.h"
+#include "platform/media/MovieFile.h"
+#include "platform/media/MovieImport.h"
+#include "platform/media/MovieKit.h"
+#include "tests/support/TestTools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <vector>
+
+using namespace media;
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kSpacing = 7; // seconds between rows, more than any fixture lasts
+// Two sweeping tones, one per side, with a slow swell: no stretch of it looks like
+// another, so a stretch taken from the wrong place shows.
+const QString kSweep
+    = QStringLiteral("aevalsrc=0.4*sin(2*PI*(150*t+60*t*t))*(0.6+0.4*sin(2*PI*1.3*t))|"
+                     "0.3*sin(2*PI*(420*t+35*t*t))*(0.6+0.4*cos(2*PI*0.7*t)):c=stereo:s=%1:d=%2");
+const QString kNoise = QStringLiteral("anoisesrc=d=4:a=0.3");
+
+// One piece of a fixture: ffmpeg's output options for the sweep at a rate and length
+// (and a second sound stream of noise). A fixture of several pieces is their files
+// joined end to end, as `cat` joins them.
+struct Piece {
+    int rate;
+    int seconds;
+    QStringList options;
+    bool noiseToo = false;
+};
+
+// A fixture and the Starts of its rows (each a second long, or to the file's end).
+struct Fixture {
+    const char *name;
+    QList<Piece> pieces;
+    QList<double> starts;
+};
+
+const QList<Fixture> &fixtures()
+{
+    const QStringList mp3 { "-c:a", "libmp3lame", "-b:a", "128k", "-f", "mp3" };
+    const QStringList adts { "-c:a", "aac", "-b:a", "128k", "-f", "adts" };
+    const QStringList vorbis { "-c:a", "libvorbis", "-f", "ogg" };
+    const QStringList mono { "-ac", "1" };
+    static const QList<Fixture> all {
+        { "WAV", { { 44100, 4, { "-c:a", "pcm_s16le", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
+        { "MP3", { { 44100, 4, mp3 } }, { 1.3, 2.5, 3.8 } },
+        { "AAC in M4A", { { 48000, 4, { "-c:a", "aac", "-b:a", "128k", "-f", "ipod" } } },
+            { 1.3, 2.5, 3.8 } },
+        { "AAC in MP4", { { 44100, 4, { "-c:a", "aac", "-f", "mp4" } } }, { 2.0, 3.9 } },
+        { "Ogg Vorbis, Starts in its last page", { { 44100, 4, vorbis } }, { 1.3, 3.3, 3.8 } },
+        // Pages that hold seconds of sound fill up and carry packets on to the next.
+        { "Ogg Vorbis, packets across pages",
+            { { 44100, 4, vorbis + QStringList { "-q:a", "8", "-page_duration", "6000000" } } },
+            { 1.3, 2.5, 3.8 } },
+        { "Opus in Ogg, packets across pages",
+            { { 48000, 4, { "-c:a", "libopus", "-b:a", "256k", "-f", "ogg", "-page_duration", "6000000" } } },
+            { 1.3, 2.5, 3.8 } },
+        { "FLAC in Ogg, 24 bit 48 kHz",
+            { { 48000, 4, { "-c:a", "flac", "-sample_fmt", "s32", "-f", "ogg" } } }, { 1.3, 3.8 } },
+        { "AAC in MPEG-TS", { { 48000, 4, { "-c:a", "aac", "-f", "mpegts" } } }, { 1.3, 2.5, 3.8 } },
+        { "Opus in WebM", { { 48000, 4, { "-c:a", "libopus", "-f", "webm" } } }, { 1.3, 3.8 } },
+        { "Opus in Matroska", { { 48000, 4, { "-c:a", "libopus", "-f", "matroska" } } }, { 2.5 } },
+        { "IMA ADPCM WAV", { { 44100, 4, { "-c:a", "adpcm_ima_wav", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
+        { "Speex in Ogg", { { 16000, 4, mono + QStringList { "-c:a", "libspeex", "-f", "ogg" } } },
+            { 1.3, 2.7, 3.8 } },
+        { "WMA", { { 44100, 4, { "-c:a", "wmav2", "-b:a", "128k", "-f", "asf" } } }, { 1.3, 2.5, 3.8 } },
+        { "chained Ogg Vorbis", { { 44100, 2, vorbis }, { 44100, 2, vorbis } }, { 1.3, 3.5 } },
+        { "chained Ogg Vorbis, the second link mono at 22.05 kHz",
+            { { 44100, 2, vorbis }, { 22050, 2, mono + vorbis } }, { 1.3, 2.5, 3.5 } },
+        // Loud, then quiet: an estimate from the first frames' bit rate misses the length.
+        { "VBR MP3 without a Xing header",
+            { { 44100, 2,
+                  { "-af", "volume=2", "-c:a", "libmp3lame", "-q:a", "0", "-write_xing", "0", "-f", "mp3" } },
+                { 44100, 4,
+                    { "-af", "volume=0.05", "-c:a", "libmp3lame", "-q:a", "9", "-write_xing", "0", "-f",
+                        "mp3" } } },
+            { 1.3, 4.5 } },
+        { "two sound streams, the second the default",
+            { { 44100, 4,
+                { "-disposition:a:0", "0", "-disposition:a:1", "default", "-c:a", "flac", "-f", "matroska" },
+                true } },
+            { 2.5 } },
+        { "MP3, stereo then mono", { { 44100, 2, mp3 }, { 44100, 2, mono + mp3 } }, { 1.0, 2.5 } },
+        { "ADTS AAC, stereo then mono", { { 44100, 2, adts }, { 44100, 2, mono + adts } }, { 1.0, 2.5 } },
+        { "MP3, mono then stereo", { { 44100, 2, mono + mp3 }, { 44100, 2, mp3 } }, { 2.5 } },
+        { "MP3, 44.1 then 48 kHz", { { 44100, 2, mp3 }, { 48000, 2, mp3 } }, { 1.0, 2.5 } },
+    };
+    return all;
+}
+
+// Interleaved stereo at 48 kHz.
+using Sound = std::vector<float>;
+
+double energy(const Sound &s, qint64 from, qint64 count, int channel)
+{
+    double sum = 0;
+    for (qint64 i = std::max<qint64>(from, 0); i < from + count && 2 * i + 1 < qint64(s.size()); ++i)
+        sum += double(s[size_t(2 * i + channel)]) * s[size_t(2 * i + channel)];
+    return sum;
+}
+
+// Correlation of a channel of `a` from `aFrom` with `b` from `bFrom`, over count samples
+// (1: the same sound, to a factor).
+double correlation(
+    const Sound &a, qint64 aFrom, const Sound &b, qint64 bFrom, qint64 count, int channel, int step = 1)
+{
+    double ab = 0, aa = 0, bb = 0;
+    const qint64 first = std::max<qint64>({ 0, -aFrom, -bFrom });
+    const qint64 last
+        = std::min<qint64>({ count, qint64(a.size() / 2) - aFrom, qint64(b.size() / 2) - bFrom });
+    const float *x = a.data() + 2 * aFrom + channel, *y = b.data() + 2 * bFrom + channel;
+    for (qint64 i = first; i < last; i += step) {
+        ab += double(x[2 * i]) * y[2 * i];
+        aa += double(x[2 * i]) * x[2 * i];
+        bb += double(y[2 * i]) * y[2 * i];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// FFmpeg's decode of a fixture, as initTestCase wrote it.
+Sound decoded(const QString &file)
+{
+    QFile f(file + QStringLiteral(".f32"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const auto *samples = reinterpret_cast<const float *>(bytes.constData());
+    return Sound(samples, samples + bytes.size() / qsizetype(sizeof(float)));
+}
+
+} // namespace
+
+class SoundRowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void rowsPlayTheirFile_data();
+    void rowsPlayTheirFile();
+
+private:
+    QString movieOfStill(const QString &name, TimeValue duration);
+
+    QTemporaryDir dir;
+    QString picture;
+};
+
+// Every fixture is made by one run of ffmpeg, and decoded, as FFmpeg's own tools
+// decode it (its first sound stream, at 48 kHz in stereo), by one more.
+void SoundRowsTest::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    if (!testtools::have(QStringLiteral("ffmpeg")))
+        QSKIP("ffmpeg missing");
+    picture = dir.filePath(QStringLiteral("still.png"));
+    QImage still(64, 48, QImage::Format_RGB32);
+    still.fill(Qt::cyan);
+    QVERIFY(still.save(picture));
+
+    QStringList inputs { "-v", "error", "-y", "-f", "lavfi", "-i", kNoise };
+    QStringList outputs;
+    QMap<QString, int> sources; // sweep input by rate and length
+    QList<QPair<QString, QStringList>> joined; // fixture file, its pieces
+    for (const Fixture &f : fixtures()) {
+        QStringList pieceFiles;
+        for (const Piece &p : f.pieces) {
+            const QString sweep = kSweep.arg(p.rate).arg(p.seconds);
+            if (!sources.contains(sweep)) {
+                sources.insert(sweep, int(sources.size()) + 1);
+                inputs << "-f"
+                       << "lavfi"
+                       << "-i" << sweep;
+            }
+            pieceFiles << dir.filePath(QStringLiteral("piece-%1").arg(outputs.count(QStringLiteral("-map"))));
+            outputs << "-map" << QStringLiteral("%1:a").arg(sources[sweep]);
+            if (p.noiseToo)
+                outputs << "-map"
+                        << "0:a";
+            outputs << p.options << pieceFiles.last();
+        }
+        joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles });
+    }
+    testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), inputs + outputs);
+    QVERIFY2(r.ok(), r.err.constData());
+
+    QStringList decode { "-v", "error", "-y" };
+    QStringList decodeOutputs;
+    for (int i = 0; i < joined.size(); ++i) {
+        QFile out(joined[i].first);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        for (const QString &piece : joined[i].second) {
+            QFile in(piece);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QVERIFY(out.write(in.readAll()) == in.size());
+        }
+        QVERIFY(out.flush());
+        decode << "-i" << joined[i].first;
+        decodeOutputs << "-map" << QStringLiteral("%1:a:0").arg(i) << "-ac"
+                      << "2"
+                      << "-ar" << QString::number(kRate) << "-f"
+                      << "f32le" << joined[i].first + QStringLiteral(".f32");
+    }
+    r = testtools::run(QStringLiteral("ffmpeg"), decode + decodeOutputs);
+    QVERIFY2(r.ok(), r.err.constData());
+}
+
+// A movie file of one still shown for `duration` units at 600, as the assembler leaves it.
+QString SoundRowsTest::movieOfStill(const QString &name, TimeValue duration)
+{
+    MoviePtr still;
+    if (OpenMovieFromPath(picture, &still) != noErr)
+        return {};
+    MoviePtr movie = NewMovie(600);
+    Track *t = NewMovieTrack(movie.get(), 64 << 16, 48 << 16, 0);
+    NewTrackMedia(t, VideoMediaType, 600);
+    ScaleTrackSegment(still->track(1), 0, 1, duration);
+    if (InsertTrackSegment(still->track(1), t, 0, duration, 0) != noErr)
+        return {};
+    const QString path = dir.filePath(name);
+    return WriteMovieFile(movie.get(), path) == noErr ? path : QString();
+}
+
+// Each file is laid as rows: its whole sound, then a second from each Start (to the
+// end for a Start less than a second before it).
+void SoundRowsTest::rowsPlayTheirFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<double>>("starts");
+    for (const Fixture &f : fixtures())
+        QTest::newRow(f.name) << dir.filePath(QString::fromLatin1(f.name)) << f.starts;
+}
+
+void SoundRowsTest::rowsPlayTheirFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<double>, starts);
+
+    QVERIFY2(QFileInfo::exists(file), "the fixture was not made");
+    const Sound heard = decoded(file);
+    const qint64 fileLength = qint64(heard.size() / 2);
+    QVERIFY(fileLength > kRate);
+
+    auto source = kit::OpenEditableMovie(file);
+    QVERIFY(source);
+    auto track = source->SoundTrack(1);
+    QVERIFY(track);
+
+    // Rows kSpacing seconds apart: the whole file (a row without a Duration), then
+    // each Start.
+    struct Row {
+        double start, duration, at;
+    };
+    std::vector<Row> rows { { 0, double(fileLength) / kRate, 0 } };
+    for (double start : starts)
+        rows.push_back({ start, 1.0, kSpacing * double(rows.size()) });
+    const QString moviePath
+        = movieOfStill(QStringLiteral("rows.mov"), TimeValue(600 * kSpacing * rows.size()));
+    QVERIFY(!moviePath.isEmpty());
+    auto movie = kit::OpenEditableMovie(moviePath);
+    QVERIFY(movie);
+    auto sound = movie->NewSoundTrack();
+    for (const Row &row : rows)
+        QCOMPARE(sound->InsertSoundTrackSegment(*track, row.start, row.duration, row.at), noErr);
+    QVERIFY(movie->CommitChanges());
+
+    auto made = kit::OpenAsMovie(moviePath);
+    QVERIFY(made);
+    MoviePlan plan;
+    QCOMPARE(PlanMovie(made->model(), &plan), 0);
+    AudioMixer mixer(kRate, 2);
+    for (const AudioSegment &s : plan.sound)
+        mixer.addSegment(s);
+    const qint64 total = qint64(kSpacing * rows.size()) * kRate;
+    std::vector<float> left(static_cast<size_t>(total)), right(static_cast<size_t>(total));
+    float *planes[] = { left.data(), right.data() };
+    QVERIFY(mixer.read(planes, int(total)));
+    Sound played(size_t(2 * total));
+    for (qint64 i = 0; i < total; ++i) {
+        played[size_t(2 * i)] = left[size_t(i)];
+        played[size_t(2 * i + 1)] = right[size_t(i)];
+    }
+
+    QStringList wrong;
+    for (const Row &row : rows) {
+        const qint64 at = std::llround(row.at * kRate), from = std::llround(row.start * kRate);
+        const qint64 length = std::min<qint64>(std::llround(row.duration * kRate), fileLength - from);
+        // The row is the file's decode from its Start, in step with it within 2 ms:
+        // the two line up best at most that far apart over the whole stretch (every
+        // fourth sample is enough to tell).
+        qint64 lag = 0;
+        double best = -2;
+        for (qint64 l = -kRate / 500; l <= kRate / 500; ++l) {
+            double c = 0;
+            for (int channel = 0; channel < 2; ++channel)
+                c += correlation(played, at + l, heard, from, length, channel, 4);
+            if (c > best) {
+                best = c;
+                lag = l;
+            }
+        }
+        QStringList seen;
+        for (int channel = 0; channel < 2; ++channel) {
+            const double c = correlation(played, at + lag, heard, from, length, channel);
+            if (c >= 0.98 || energy(heard, from, length, channel) == 0)
+                continue;
+            qint64 w = 0; // where it first differs
+            while (w + kRate / 50 < length
+                && correlation(played, at + lag + w, heard, from + w, kRate / 50, channel) > 0.98)
+                w += kRate / 50;
+            seen << QStringLiteral("channel %1 correlates %2 at best, %3 ms %4, first differs %5 s in")
+                        .arg(channel)
+                        .arg(c, 0, 'f', 3)
+                        .arg(1000.0 * double(std::abs(lag)) / kRate, 0, 'f', 2)
+                        .arg(lag > 0 ? QStringLiteral("late") : QStringLiteral("early"))
+                        .arg(double(w) / kRate);
+        }
+        // Sound up to its end (within 2 ms), silence after it.
+        const qint64 end = at + length, tail = kRate / 20 - kRate / 500;
+        if (energy(played, end - kRate / 20, tail, 0)
+            < 0.5 * energy(heard, from + length - kRate / 20, tail, 0))
+            seen << QStringLiteral("silent before its end");
+        if (energy(played, end + kRate / 500, kRate / 10, 0)
+                + energy(played, end + kRate / 500, kRate / 10, 1)
+            > 1e-6)
+            seen << QStringLiteral("sound after its end");
+        if (!seen.isEmpty())
+            wrong << QStringLiteral("Start %1: %2").arg(row.start).arg(seen.join(QStringLiteral(", ")));
+    }
+    // The length of the file's first sound track, as the Audio page shows it and a
+    // row without a Duration asks for it, is that of FFmpeg's decode (within 2 ms, and
+    // the rounding of lengths to the movie's 1/600 s).
+    if (std::abs(track->Duration() - double(fileLength) / kRate) > 0.002 + 1.0 / 1200)
+        wrong << QStringLiteral("the file's length is %1 s, FFmpeg decodes %2 s")
+                     .arg(track->Duration())
+                     .arg(double(fileLength) / kRate);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+}
+
+QTEST_GUILESS_MAIN(SoundRowsTest)
+#include "test_sound_rows.moc"
