@@ -14,4 +14,8 @@ QJsonObject probe(const QString &path, const QStringList &extra = {});
 // A picture of a size written by Qt in a format ("JPEG", "PNG", "GIF", "TIFF").
 bool writePicture(const QString &path, int width, int height, const char *format, const QColor &colour);
 
+// A movie file at moviePath of the 64 x 48 still at picturePath shown for `duration`
+// units at 600, as the assembler leaves it. False when it cannot be made.
+bool writeStillMovie(const QString &picturePath, const QString &moviePath, long duration);
+
 } // namespace mediatest

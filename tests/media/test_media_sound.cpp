@@ -276,17 +276,8 @@ QString SoundTest::movieOfStill(const QString &name, TimeValue duration)
     const QString picture = dir.filePath(name + QStringLiteral("-picture"));
     if (!mediatest::writePicture(picture, 64, 48, "PNG", Qt::cyan))
         return {};
-    MoviePtr still;
-    if (OpenMovieFromPath(picture, &still) != noErr)
-        return {};
-    MoviePtr movie = NewMovie(600);
-    Track *t = NewMovieTrack(movie.get(), 64 << 16, 48 << 16, 0);
-    NewTrackMedia(t, VideoMediaType, 600);
-    ScaleTrackSegment(still->track(1), 0, 1, duration);
-    if (InsertTrackSegment(still->track(1), t, 0, duration, 0) != noErr)
-        return {};
     const QString path = dir.filePath(name);
-    return WriteMovieFile(movie.get(), path) == noErr ? path : QString();
+    return mediatest::writeStillMovie(picture, path, duration) ? path : QString();
 }
 
 void SoundTest::initTestCase()

@@ -4,6 +4,8 @@
 // planned) gives, before it is coded, the sound FFmpeg's own decode of the file from
 // its start gives from that Start, in every container and codec below.
 
+#include "MediaTestUtil.h"
+
 #include "platform/media/AudioMixer.h"
 #include "platform/media/Flatten.h"
 #include "platform/media/MovieEditing.h"
@@ -221,17 +223,8 @@ void SoundRowsTest::initTestCase()
 // A movie file of one still shown for `duration` units at 600, as the assembler leaves it.
 QString SoundRowsTest::movieOfStill(const QString &name, TimeValue duration)
 {
-    MoviePtr still;
-    if (OpenMovieFromPath(picture, &still) != noErr)
-        return {};
-    MoviePtr movie = NewMovie(600);
-    Track *t = NewMovieTrack(movie.get(), 64 << 16, 48 << 16, 0);
-    NewTrackMedia(t, VideoMediaType, 600);
-    ScaleTrackSegment(still->track(1), 0, 1, duration);
-    if (InsertTrackSegment(still->track(1), t, 0, duration, 0) != noErr)
-        return {};
     const QString path = dir.filePath(name);
-    return WriteMovieFile(movie.get(), path) == noErr ? path : QString();
+    return mediatest::writeStillMovie(picture, path, duration) ? path : QString();
 }
 
 // Each file is laid as rows: its whole sound, then a second from each Start (to the
