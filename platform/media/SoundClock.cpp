@@ -105,12 +105,11 @@ void SoundClock::startLink(const AVPacket *header)
     avcodec_send_packet(link, header);
     while (avcodec_receive_frame(link, linkFrame) == 0)
         av_frame_unref(linkFrame);
-    linkPackets = 4;
 }
 
 bool SoundClock::linkLength(const AVPacket *packet, std::int64_t *length)
 {
-    if (!link || linkPackets <= 0)
+    if (!link)
         return false;
     *length = 0;
     avcodec_send_packet(link, packet);
@@ -119,8 +118,6 @@ bool SoundClock::linkLength(const AVPacket *packet, std::int64_t *length)
             *length += av_rescale(linkFrame->nb_samples, kTicksPerSecond, linkFrame->sample_rate);
         av_frame_unref(linkFrame);
     }
-    if (--linkPackets == 0)
-        avcodec_free_context(&link);
     return true;
 }
 
@@ -135,11 +132,13 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
     p.header = ogg && oggHeader(packet);
     std::int64_t samples = 0;
     int rate = 0;
+    bool decoded = false; // timed by decoding it: it follows the packet before it
     if (p.header) {
         p.lengthKnown = true; // no sound in it
         startLink(packet);
     } else if (linkLength(packet, &p.length)) {
         p.lengthKnown = true;
+        decoded = true;
     } else if (mpegAudioFrame(stream, packet, &samples, &rate)) {
         // Its own header says what it holds: the file's lengths lag a change of rate.
         p.length = rate > 0 ? av_rescale(samples, kTicksPerSecond, rate) : 0;
@@ -170,7 +169,7 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
         p.start = stamp != AV_NOPTS_VALUE ? ticks(stamp) : 0;
     } else {
         const std::int64_t expected = previous.start + previous.length;
-        if (stamp == AV_NOPTS_VALUE) {
+        if (stamp == AV_NOPTS_VALUE || decoded) {
             p.start = expected;
         } else {
             // Two milliseconds, or two ticks of a coarse container clock.

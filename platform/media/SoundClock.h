@@ -56,11 +56,12 @@ private:
     bool first = true;
     std::int64_t shift = 0; // added to the file's timestamps to keep them on the clock
     Placed previous;
-    // The first packets of a chained Ogg link are timed by what they decode to: the
-    // lengths the file gives them there are not the sound they make.
+    // The packets of a chained Ogg link (every link after the first) are timed by what
+    // they decode to, one after the other: the lengths and stamps the file gives them
+    // there are not the sound they make (at another rate than the first link's they
+    // are counted in neither rate's samples).
     AVCodecContext *link = nullptr;
     AVFrame *linkFrame = nullptr;
-    int linkPackets = 0;
     AVPacket *lastSound = nullptr; // the packet before a link's headers
 };
 

@@ -84,6 +84,8 @@ const QList<Fixture> &fixtures()
         { "chained Ogg Vorbis", { { 44100, 2, vorbis }, { 44100, 2, vorbis } }, { 1.3, 3.5 } },
         { "chained Ogg Vorbis, the second link mono at 22.05 kHz",
             { { 44100, 2, vorbis }, { 22050, 2, mono + vorbis } }, { 1.3, 2.5, 3.5 } },
+        { "chained Ogg Vorbis, the second link mono at 48 kHz",
+            { { 44100, 2, vorbis }, { 48000, 2, mono + vorbis } }, { 1.3, 2.5, 3.5 } },
         // Loud, then quiet: an estimate from the first frames' bit rate misses the length.
         { "VBR MP3 without a Xing header",
             { { 44100, 2,
