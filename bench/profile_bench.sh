@@ -60,13 +60,8 @@ done
 python3 - "$OUT/runs" "$RUNS" "${builds[@]}" <<'PY'
 import re, statistics, sys
 d, runs, builds = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-def timing(path):
-    t = open(path).read()
-    g = lambda k: re.search(re.escape(k) + r": (.*)", t).group(1).strip()
-    wall = g("Elapsed (wall clock) time (h:mm:ss or m:ss)").split(":")
-    secs = sum(float(x) * 60 ** i for i, x in enumerate(reversed(wall)))
-    return secs, float(g("User time (seconds)")) + float(g("System time (seconds)")), \
-        int(g("Maximum resident set size (kbytes)")) / 1024
+sys.path.insert(0, "bench")
+from gnu_time import timing
 rows = {}
 print(f"{'photos':8} {'build':6} {'wall s':>8} {'cpu s':>8} {'peak MB':>8}")
 for s in ("cmyk", "plain"):

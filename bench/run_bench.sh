@@ -156,13 +156,8 @@ BENCH_MODE=$MODE python3 - "$OUT/runs" "$RUNS" "$N" "$SSIM" <<'EOF'
 import os, re, statistics, subprocess, sys
 d, runs, n, ssim = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
 
-def timing(path):
-    t = open(path).read()
-    def g(k):
-        return re.search(re.escape(k) + r": (.*)", t).group(1).strip()
-    wall = g("Elapsed (wall clock) time (h:mm:ss or m:ss)").split(":")
-    secs = sum(float(x) * 60 ** i for i, x in enumerate(reversed(wall)))
-    return secs, float(g("User time (seconds)")) + float(g("System time (seconds)")), int(g("Maximum resident set size (kbytes)")) / 1024
+sys.path.insert(0, "bench")
+from gnu_time import timing
 
 def probe(mov):
     if not os.path.exists(mov):

@@ -55,13 +55,8 @@ done
 python3 - "$OUT/runs" "$RUNS" <<'EOF'
 import re, statistics, sys
 d, runs = sys.argv[1], int(sys.argv[2])
-def timing(path):
-    t = open(path).read()
-    g = lambda k: re.search(re.escape(k) + r": (.*)", t).group(1).strip()
-    wall = g("Elapsed (wall clock) time (h:mm:ss or m:ss)").split(":")
-    secs = sum(float(x) * 60 ** i for i, x in enumerate(reversed(wall)))
-    return secs, float(g("User time (seconds)")) + float(g("System time (seconds)")), \
-        int(g("Maximum resident set size (kbytes)")) / 1024
+sys.path.insert(0, "bench")
+from gnu_time import timing
 rows = {}
 for m in ("1000x667", "6000x4000"):
     ts = [timing(f"{d}/{m}.{r}.time") for r in range(1, runs + 1)]
