@@ -1,5 +1,6 @@
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureColour.h"
+#include "platform/picture/gate/ByteStream.h"
 #include "platform/ui/WholeFile.h"
 
 #include <QBuffer>
@@ -80,79 +81,6 @@ PicturePtr transformed(const PicturePtr &pic, int degrees)
     out->Transparent = pic->Transparent;
     return out;
 }
-
-// Reads a file forwards in blocks; the end of the file and a read error both
-// read as the end.
-class ByteStream {
-public:
-    explicit ByteStream(QFile &source)
-        : file(source)
-    {
-    }
-
-    // The next byte, or -1 at the end.
-    int next()
-    {
-        if (pos == block.size() && !refill())
-            return -1;
-        return uchar(block[pos++]);
-    }
-
-    // Moves past n bytes; false when the file ends first.
-    bool skip(qint64 n)
-    {
-        while (n > 0) {
-            if (pos == block.size() && !refill())
-                return false;
-            const qint64 step = std::min<qint64>(n, block.size() - pos);
-            pos += step;
-            n -= step;
-        }
-        return true;
-    }
-
-    // The next n bytes, or an empty array when the file ends first.
-    QByteArray take(int n)
-    {
-        QByteArray out;
-        out.reserve(n);
-        while (out.size() < n) {
-            if (pos == block.size() && !refill())
-                return QByteArray();
-            const qsizetype step = std::min<qsizetype>(n - out.size(), block.size() - pos);
-            out.append(block.constData() + pos, step);
-            pos += step;
-        }
-        return out;
-    }
-
-    // Moves up to the next 0xFF byte (not past it); false when the file ends first.
-    bool seekFF()
-    {
-        for (;;) {
-            if (pos == block.size() && !refill())
-                return false;
-            const char *from = block.constData() + pos;
-            if (const void *hit = std::memchr(from, 0xFF, size_t(block.size() - pos))) {
-                pos += static_cast<const char *>(hit) - from;
-                return true;
-            }
-            pos = block.size();
-        }
-    }
-
-private:
-    bool refill()
-    {
-        block = file.read(64 * 1024);
-        pos = 0;
-        return !block.isEmpty();
-    }
-
-    QFile &file;
-    QByteArray block;
-    qsizetype pos = 0;
-};
 
 // Follows a JPEG file's segments as the decoder reads them, from the start
 // marker to the end marker that closes the picture's scan data. Segments with a

@@ -9,6 +9,7 @@
 #include "tests/support/TestTools.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -96,6 +97,18 @@ QByteArray icoHolding(const QByteArray &icon)
     return ico + icon;
 }
 
+// A 16 x 16 icon whose PNG holds thousands of private chunks, each a PNG
+// signature followed by the head of an empty chunk: a walk from any of them
+// steps on through the chunks after it to the one IEND, about 400 KB away.
+QByteArray icoOfManySignatures()
+{
+    const QByteArray signatureAhead = chunk("prVt", kPngSignature + bigEndian(0) + "inNr");
+    const QByteArray picture = greyPicture(16);
+    const qsizetype ihdrEnd = 4 + 4 + 13 + 4; // the header chunk: length, type, data, check
+    return icoHolding(kPngSignature + picture.left(ihdrEnd) + signatureAhead.repeated(14000)
+        + picture.mid(ihdrEnd));
+}
+
 QByteArray svgNaming(const QString &reference)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
@@ -154,6 +167,37 @@ QByteArray progressiveJpeg(int side, int scans)
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
+QByteArray fileMadeBy(const QString &program, const QStringList &args, const QString &path)
+{
+    const testtools::ToolResult made = testtools::run(program, args);
+    QFile f(path);
+    if (!made.ok() || !f.open(QIODevice::ReadOnly))
+        qFatal("%s could not make %s: %s", qPrintable(program), qPrintable(path), made.err.constData());
+    return f.readAll();
+}
+
+// A JPEG of a flat grey picture, as a camera of that many pixels writes it.
+QByteArray greyPhoto(const QString &folder, const QSize &size)
+{
+    const QString path = folder + "/photo.jpg";
+    return fileMadeBy("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i",
+            QString("color=c=0x808080:s=%1x%2").arg(size.width()).arg(size.height()), "-frames:v", "1",
+            path },
+        path);
+}
+
+// Ten seconds of motion-JPEG movie: three hundred frames, each a JPEG with its
+// own scan, as a phone puts its short movie after the photo.
+QByteArray shortMovie(const QString &folder)
+{
+    const QString path = folder + "/movie.mp4";
+    return fileMadeBy("ffmpeg",
+        { "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=64x48:r=30", "-t", "10", "-c:v", "mjpeg",
+            path },
+        path);
+}
+
 // What a reader gave: nothing, or a picture of some size.
 struct Answer {
     QString reader;
@@ -190,6 +234,23 @@ QList<Answer> readEveryWay(const QString &path)
     return answers;
 }
 
+// The answers of every reader, or a failed run when one of them does not return.
+QList<Answer> readEveryWayWatched(const QString &path)
+{
+    auto answered = std::async(std::launch::async, [path] { return readEveryWay(path); });
+    if (answered.wait_for(std::chrono::seconds(kWatchdogSeconds)) != std::future_status::ready)
+        qFatal("%s: a reader did not return", QTest::currentDataTag());
+    return answered.get();
+}
+
+// Readers of one kind of picture each, and the movie engine's still import,
+// which takes JPEG, PNG, GIF and TIFF files only.
+const QStringList kNotForJpeg { "TIFF kit", "PNG kit" };
+const QStringList kNotForOthers { "JPEG kit", "TIFF kit", "PNG kit", "movie still" };
+// The movie engine fits a picture by the size its file tells, which Qt does not
+// tell for MNG.
+const QStringList kNotForMng = kNotForOthers + QStringList { "movie frame" };
+
 } // namespace
 
 class TestHostilePictures : public QObject {
@@ -214,6 +275,9 @@ private slots:
         QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.png")).constData(), 0600), 0);
         QVERIFY(testtools::writeBlankGreyPng(dir.filePath("huge.png"), 16000, 16000));
         write("small.png", png(8));
+        QVERIFY(QDir(dir.path()).mkdir("photos"));
+        QVERIFY(QDir(dir.path()).mkdir("pipes"));
+        QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipes.png")).constData(), 0600), 0);
     }
 
     void everyReaderAnswers_data()
@@ -258,6 +322,10 @@ private slots:
             << "holding.svg" << svgHolding(pngLyingBeforePixels("tEXt", QByteArray("Comment\0hello", 13)))
             << refused;
         QTest::newRow("SVG naming a small PNG") << "small.svg" << svgNaming("small.png") << QSize(40, 30);
+        // A folder does not open: the SVG reader goes on to the name with a
+        // suffix, here a FIFO.
+        QTest::newRow("SVG naming a folder beside a FIFO of its name and .png")
+            << "pipes.svg" << svgNaming("pipes") << refused;
     }
 
     void everyReaderAnswers()
@@ -267,10 +335,7 @@ private slots:
         QFETCH(QSize, readAs);
         const QString path = write(name, bytes);
 
-        auto answered = std::async(std::launch::async, [path] { return readEveryWay(path); });
-        if (answered.wait_for(std::chrono::seconds(kWatchdogSeconds)) != std::future_status::ready)
-            qFatal("%s: a reader did not return", QTest::currentDataTag());
-        const QList<Answer> answers = answered.get();
+        const QList<Answer> answers = readEveryWayWatched(path);
 
         if (!readAs.isValid()) {
             for (const Answer &a : answers)
@@ -280,6 +345,54 @@ private slots:
         QVERIFY2(answers.first().read, "the opening order does not read it");
         for (const Answer &a : answers) {
             if (a.read && a.size.isValid())
+                QCOMPARE(a.size, readAs);
+        }
+    }
+
+    // Good pictures whose bytes look like the hostile ones in some way are read
+    // by every reader of their kind, at once.
+    void goodPicturesAreRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("fileSize"); // beyond the bytes: a sparse tail of zeros
+        QTest::addColumn<QSize>("readAs");
+        QTest::addColumn<QStringList>("notTheirKind"); // readers that never read such a file
+
+        const QByteArray photo = greyPhoto(dir.path(), QSize(4000, 3000));
+        const QByteArray small = greyPhoto(dir.path(), QSize(64, 48));
+        QTest::newRow("motion photo: a 12-megapixel JPEG and then its movie")
+            << "motion.jpg" << photo + shortMovie(dir.path()) << qint64(0) << QSize(4000, 3000) << kNotForJpeg;
+        QTest::newRow("JPEG followed by 20 GB")
+            << "long.jpg" << small << (qint64(20) << 30) << QSize(64, 48) << kNotForJpeg;
+        QTest::newRow("JPEG named .svg") << "photo.svg" << small << qint64(0) << QSize(64, 48) << kNotForJpeg;
+        QTest::newRow("SVG naming a folder")
+            << "folder.svg" << svgNaming("photos") << qint64(0) << QSize(40, 30) << kNotForOthers;
+        QTest::newRow("MNG of one picture that ends on its last frame")
+            << "term.mng" << mng(chunk("TERM", QByteArray(1, '\0')) + greyPicture(4)) << qint64(0)
+            << QSize(4, 4) << kNotForMng;
+        QTest::newRow("icon of 400 KB holding thousands of PNG signatures")
+            << "signatures.ico" << icoOfManySignatures() << qint64(0) << QSize(16, 16) << kNotForOthers;
+    }
+
+    void goodPicturesAreRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, fileSize);
+        QFETCH(QSize, readAs);
+        QFETCH(QStringList, notTheirKind);
+        const QString path = write(name, bytes);
+        if (fileSize > 0)
+            QVERIFY(QFile::resize(path, fileSize));
+
+        const QList<Answer> answers = readEveryWayWatched(path);
+        QFile::remove(path);
+        for (const Answer &a : answers) {
+            if (notTheirKind.contains(a.reader))
+                continue;
+            QVERIFY2(a.read, qPrintable(a.reader + " did not read it"));
+            if (a.size.isValid())
                 QCOMPARE(a.size, readAs);
         }
     }

@@ -1,3 +1,4 @@
+#include "platform/picture/gate/ByteStream.h"
 #include "platform/picture/gate/GateChecks.h"
 #include "platform/picture/gate/PictureGate.h"
 
@@ -67,6 +68,39 @@ bool chunkSize(QIODevice &in, const Chunk &chunk, quint32 *width, quint32 *heigh
     return true;
 }
 
+// Markers whose segment the decoder steps over by its length. Any other (stuffed
+// bytes, restart markers, codes it does not know) is searched past byte by byte,
+// so no marker it could meet after them is missed.
+bool hasLength(int code)
+{
+    return (code >= 0xC0 && code <= 0xCF && code != 0xC8) || (code >= 0xDA && code <= 0xDD)
+        || (code >= 0xE0 && code <= 0xEF) || code == 0xFE;
+}
+
+// What a stream asks for after its last frame: to keep it, clear it or go back
+// to the first (0, 1, 2), or to play the whole again (3), refused with the loops.
+bool endsWithoutRepeating(QIODevice &in, const Chunk &term)
+{
+    char action = 0;
+    return term.length >= 1 && readAt(in, term.pos + 8, &action, 1) && uchar(action) <= 2;
+}
+
+// The bits of WalkMarks: one for a PNG's walk, four for an MNG's (one per count
+// of pictures begun and whether one is open).
+constexpr quint8 kPngWalk = 1;
+constexpr quint8 kMngWalk = 2;
+
+// True when a walk of this kind has gone on from pos before; marks it otherwise.
+bool alreadyWalked(WalkMarks *walked, qint64 pos, quint8 kind)
+{
+    if (!walked || pos < 0 || pos >= qint64(walked->size()))
+        return false;
+    quint8 &mark = (*walked)[size_t(pos)];
+    const bool seen = mark & kind;
+    mark |= kind;
+    return seen;
+}
+
 bool critical(const QByteArray &type)
 {
     return type[0] >= 'A' && type[0] <= 'Z';
@@ -74,11 +108,13 @@ bool critical(const QByteArray &type)
 
 } // namespace
 
-bool pngChunksFit(QIODevice &in, qint64 start)
+bool pngChunksFit(QIODevice &in, qint64 start, WalkMarks *walked)
 {
     Chunk chunk;
     quint32 width = 0, height = 0;
     for (qint64 pos = start + 8;; pos = chunk.next()) {
+        if (alreadyWalked(walked, pos, kPngWalk))
+            return true;
         if (!chunkAt(in, pos, &chunk))
             return false; // a claim beyond the end, or a stream cut short: no whole picture either way
         if (chunk.type == "IEND")
@@ -90,17 +126,20 @@ bool pngChunksFit(QIODevice &in, qint64 start)
     }
 }
 
-bool mngIsOneStill(QIODevice &in, QSize *frame)
+bool mngIsOneStill(QIODevice &in, qint64 start, QSize *frame, WalkMarks *walked)
 {
     Chunk chunk;
     quint32 width = 0, height = 0;
-    if (!chunkAt(in, 8, &chunk) || chunk.type != "MHDR" || !chunkSize(in, chunk, &width, &height)
+    if (!chunkAt(in, start + 8, &chunk) || chunk.type != "MHDR" || !chunkSize(in, chunk, &width, &height)
         || !withinPixelLimit(width, height))
         return false;
     *frame = QSize(int(width), int(height));
     int images = 0;
     bool inImage = false;
     for (qint64 pos = chunk.next();; pos = chunk.next()) {
+        // Where the walk goes from here depends on the chunk and on these two.
+        if (alreadyWalked(walked, pos, kMngWalk << (2 * images + int(inImage))))
+            return true;
         if (!chunkAt(in, pos, &chunk))
             return false;
         const QByteArray &type = chunk.type;
@@ -118,6 +157,9 @@ bool mngIsOneStill(QIODevice &in, QSize *frame)
         } else if (type == "PLTE" || type == "IDAT") {
             if (!inImage)
                 return false;
+        } else if (type == "TERM") {
+            if (!endsWithoutRepeating(in, chunk))
+                return false;
         } else if (critical(type) && type != "BACK" && type != "FRAM" && type != "DEFI") {
             // Loops, repeats, copies, magnification, deltas: the work they make
             // is not bounded by what the file holds.
@@ -133,26 +175,32 @@ bool jpegScansBounded(QIODevice &in, qint64 pixels)
     const qint64 most = std::min(kMaxScans, kMaxScanPasses * kMaxPicturePixels / pixels);
     if (!in.seek(0))
         return false;
-    // Every scan starts with the two bytes FF DA (a marker is never hidden in
-    // scan data), so their count bounds the scans whatever else the file holds.
+    ByteStream bytes(in);
+    if (bytes.next() != 0xFF || bytes.next() != 0xD8)
+        return true; // the decoder reads no further
+    // The markers as the decoder meets them, up to the end marker (whatever
+    // follows it, a phone's movie or padding, is never read): a segment with a
+    // length is stepped over by it (an EXIF thumbnail's markers stay inside), and
+    // anything else (scan data, stray bytes) is searched for the next marker, a
+    // 0xFF byte followed by neither 0x00 (a stuffed data byte) nor another 0xFF.
     qint64 scans = 0;
-    bool endsWithFF = false;
-    std::vector<char> block(256 * 1024);
     for (;;) {
-        const qint64 got = in.read(block.data(), qint64(block.size()));
-        if (got <= 0)
-            return got == 0;
-        const char *p = block.data(), *end = p + got;
-        if (endsWithFF && uchar(*p) == 0xDA)
-            ++scans;
-        while ((p = static_cast<const char *>(std::memchr(p, 0xFF, size_t(end - p))))) {
-            ++p;
-            if (p < end && uchar(*p) == 0xDA)
-                ++scans;
-        }
-        endsWithFF = uchar(end[-1]) == 0xFF;
-        if (scans > most)
+        if (!bytes.seekFF())
+            return true; // the decoder takes the end of the file for the end marker
+        bytes.next();
+        int code;
+        do
+            code = bytes.next();
+        while (code == 0xFF);
+        if (code == 0xD9 || code < 0)
+            return true;
+        if (code == 0xDA && ++scans > most)
             return false;
+        if (hasLength(code)) {
+            const int hi = bytes.next(), lo = bytes.next();
+            if (lo < 0 || !bytes.skip(((hi << 8) | lo) - 2))
+                return true;
+        }
     }
 }
 
@@ -162,15 +210,16 @@ bool embeddedPicturesFit(const QByteArray &bytes)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
+    // Signatures may share their chunks (thousands of them ahead of one end):
+    // each chunk is stepped over once whatever the number of walks through it.
+    WalkMarks walked(size_t(bytes.size()), 0);
     for (qsizetype at = bytes.indexOf(kPngSignature); at >= 0; at = bytes.indexOf(kPngSignature, at + 1)) {
-        if (!pngChunksFit(buffer, at))
+        if (!pngChunksFit(buffer, at, &walked))
             return false;
     }
     for (qsizetype at = bytes.indexOf(kMngSignature); at >= 0; at = bytes.indexOf(kMngSignature, at + 1)) {
-        QBuffer mng;
-        mng.setData(bytes.mid(at));
         QSize frame;
-        if (!mng.open(QIODevice::ReadOnly) || !mngIsOneStill(mng, &frame))
+        if (!mngIsOneStill(buffer, at, &frame, &walked))
             return false;
     }
     return true;

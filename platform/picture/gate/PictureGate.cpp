@@ -52,6 +52,18 @@ bool gunzip(const QByteArray &packed, qint64 limit, QByteArray *out)
     return status == Z_STREAM_END;
 }
 
+QByteArray formatByContent(QIODevice &in)
+{
+    QImageReader reader(&in);
+    reader.setDecideFormatFromContent(true);
+    return reader.format().toLower();
+}
+
+bool isSvg(const QByteArray &format)
+{
+    return format == "svg" || format == "svgz";
+}
+
 bool svgAdmitted(QIODevice &in, const QString &path, Visit &visit)
 {
     bool ok = false;
@@ -79,23 +91,18 @@ bool admit(QIODevice &in, const QString &path, Visit &visit, QSize *size)
     if (!in.seek(0))
         return false;
     const QByteArray head = in.peek(8);
-    QByteArray format;
-    {
-        QImageReader reader(&in);
-        reader.setDecideFormatFromContent(true);
-        format = reader.format().toLower();
-    }
-    // A file named .svg goes to the SVG reader whatever its first bytes.
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool svg = format == "svg" || format == "svgz" || suffix == QLatin1String("svg")
-        || suffix == QLatin1String("svgz");
+    const QByteArray format = formatByContent(in);
+    // The program's readers decide a file's format from its content; the SVG
+    // reader opens the pictures a document names by their names, where a suffix
+    // counts when the content bears it out. Either way may lead to the SVG reader.
+    const bool svg = isSvg(format) || (!path.isEmpty() && isSvg(QImageReader(path).format().toLower()));
 
     QSize known;
     bool ok = true;
     if (head.startsWith("\x89PNG\r\n\x1A\n"))
         ok = pngChunksFit(in, 0);
     else if (head.startsWith("\x8AMNG\r\n\x1A\n"))
-        ok = mngIsOneStill(in, &known);
+        ok = mngIsOneStill(in, 0, &known);
     else if (format == "ico" || format == "cur" || format == "icns") {
         const QByteArray bytes = readUpTo(in, kMaxIconBytes, &ok);
         ok = ok && embeddedPicturesFit(bytes);

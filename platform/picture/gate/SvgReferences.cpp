@@ -23,15 +23,27 @@ bool addPixels(Visit &visit, const QSize &size)
     return visit.namedPixels <= kMaxPicturePixels;
 }
 
+// Whether Qt's image loading takes a name as the file to read. A folder or a
+// regular file this user may not read fails to open, and the loading goes on to
+// the names with a suffix; anything else that is there (a FIFO, a device) is
+// opened, and must then be refused.
+bool opensAsFile(const QString &name)
+{
+    const QFileInfo info(name);
+    if (!info.exists() || info.isDir())
+        return false;
+    return !info.isFile() || info.isReadable();
+}
+
 // The file Qt's image loading opens for a name: the name itself, else the name
 // with the suffix of a format Qt reads added. Empty when there is none.
 QString fileOpenedFor(const QString &name)
 {
-    if (QFileInfo::exists(name))
+    if (opensAsFile(name))
         return name;
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
         const QString candidate = name + QLatin1Char('.') + QString::fromLatin1(format);
-        if (QFileInfo::exists(candidate))
+        if (opensAsFile(candidate))
             return candidate;
     }
     return QString();
