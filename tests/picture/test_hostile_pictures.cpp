@@ -97,15 +97,15 @@ QByteArray icoHolding(const QByteArray &icon)
     return ico + icon;
 }
 
-// A 16 x 16 icon whose PNG holds thousands of private chunks, each a PNG
-// signature followed by the head of an empty chunk: a walk from any of them
-// steps on through the chunks after it to the one IEND, about 400 KB away.
+// A 16 x 16 icon whose PNG holds 75,000 private chunks, each a PNG signature
+// followed by the head of an empty chunk: a walk from any of them steps on
+// through the chunks after it to the one IEND, up to 2 MB away.
 QByteArray icoOfManySignatures()
 {
     const QByteArray signatureAhead = chunk("prVt", kPngSignature + bigEndian(0) + "inNr");
     const QByteArray picture = greyPicture(16);
     const qsizetype ihdrEnd = 4 + 4 + 13 + 4; // the header chunk: length, type, data, check
-    return icoHolding(kPngSignature + picture.left(ihdrEnd) + signatureAhead.repeated(14000)
+    return icoHolding(kPngSignature + picture.left(ihdrEnd) + signatureAhead.repeated(75000)
         + picture.mid(ihdrEnd));
 }
 
@@ -363,15 +363,16 @@ private slots:
         const QByteArray small = greyPhoto(dir.path(), QSize(64, 48));
         QTest::newRow("motion photo: a 12-megapixel JPEG and then its movie")
             << "motion.jpg" << photo + shortMovie(dir.path()) << qint64(0) << QSize(4000, 3000) << kNotForJpeg;
-        QTest::newRow("JPEG followed by 20 GB")
-            << "long.jpg" << small << (qint64(20) << 30) << QSize(64, 48) << kNotForJpeg;
+        // Sparse: the tail of zeros takes no room on the disk.
+        QTest::newRow("JPEG followed by 256 GB")
+            << "long.jpg" << small << (qint64(256) << 30) << QSize(64, 48) << kNotForJpeg;
         QTest::newRow("JPEG named .svg") << "photo.svg" << small << qint64(0) << QSize(64, 48) << kNotForJpeg;
         QTest::newRow("SVG naming a folder")
             << "folder.svg" << svgNaming("photos") << qint64(0) << QSize(40, 30) << kNotForOthers;
         QTest::newRow("MNG of one picture that ends on its last frame")
             << "term.mng" << mng(chunk("TERM", QByteArray(1, '\0')) + greyPicture(4)) << qint64(0)
             << QSize(4, 4) << kNotForMng;
-        QTest::newRow("icon of 400 KB holding thousands of PNG signatures")
+        QTest::newRow("icon of 2 MB holding 75,000 PNG signatures")
             << "signatures.ico" << icoOfManySignatures() << qint64(0) << QSize(16, 16) << kNotForOthers;
     }
 
