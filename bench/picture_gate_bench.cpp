@@ -15,12 +15,14 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const int runs = std::max(1, qEnvironmentVariableIntValue("RUNS") ? qEnvironmentVariableIntValue("RUNS") : 20);
+    bool set = false;
+    const int runs = qEnvironmentVariableIntValue("RUNS", &set);
+    const int times = set ? std::max(1, runs) : 20;
     for (int i = 1; i < argc; ++i) {
         const QString path = QString::fromLocal8Bit(argv[i]);
         std::vector<double> ms;
         bool admitted = false;
-        for (int r = 0; r < runs; ++r) {
+        for (int r = 0; r < times; ++r) {
             QElapsedTimer t;
             t.start();
             admitted = PictureFileAdmitted(path);

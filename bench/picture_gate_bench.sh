@@ -7,7 +7,8 @@
 # ends on its last frame, icons of 400 KB and 2 MB holding thousands of PNG
 # signatures. Prints each run's wall time, peak memory (/usr/bin/time -v) and
 # whether the file was left out; with an older build's create_bench given, runs
-# it too. Then the check alone on an ordinary 10 MB photo (picture_gate_bench).
+# it too. Then the check alone (picture_gate_bench, this build) on an ordinary
+# 11 MB photo and three of the files above.
 #
 #   bash bench/picture_gate_bench.sh [old/build/bench/create_bench]
 #
@@ -29,7 +30,7 @@ grey() { # WxH file: a flat grey JPEG, as ffmpeg writes it
 }
 movie() { # seconds file: H.264 at 24 Mbit/s, a phone's short movie
     [ -s "$2" ] || ffmpeg -v error -y -f lavfi -i testsrc2=s=1920x1080:r=30 -t "$1" \
-        -vf noise=alls=40:allf=t -c:v libx264 -preset ultrafast -b:v 24M "$2"
+        -vf noise=alls=40:allf=t -c:v libx264 -preset ultrafast -b:v 24M -maxrate 24M -bufsize 12M "$2"
 }
 [ -s "$IN/ordinary.jpg" ] || convert -seed 1 -size 1000x750 plasma:fractal -blur 0x1 -resize 4000x3000\! \
     -attenuate 0.5 +noise Gaussian -quality 95 "$IN/ordinary.jpg"
@@ -81,9 +82,15 @@ for f in "${files[@]}"; do
 import sys; sys.path.insert(0, 'bench')
 from gnu_time import timing
 w, c, p = timing('$run.time'); print(f'{w:.2f} {p:.0f}')")
-        if grep -q "could not be read: $IN/$f" "$run.log"; then state="left out"; else state=used; fi
+        if grep -q "exited with non-zero status 124" "$run.time"; then
+            state="stopped after ${TIMEOUT:-120} s"
+        elif grep -q "could not be read: $IN/$f" "$run.log"; then
+            state="left out"
+        else
+            state=used
+        fi
         printf '%-14s %-4s %8s %8s  %s\n' "$f" "$b" "$wall" "$peak" "$state"
     done
 done
-echo "the check alone:"
-"$CHECK" "$IN/ordinary.jpg" "$IN/motion12.jpg" "$IN/tail20g.jpg" "$IN/sigs2m.ico"
+echo "the check alone (this build):"
+QT_QPA_PLATFORM=offscreen "$CHECK" "$IN/ordinary.jpg" "$IN/motion12.jpg" "$IN/tail20g.jpg" "$IN/sigs2m.ico"

@@ -105,8 +105,8 @@ QByteArray icoOfManySignatures()
     const QByteArray signatureAhead = chunk("prVt", kPngSignature + bigEndian(0) + "inNr");
     const QByteArray picture = greyPicture(16);
     const qsizetype ihdrEnd = 4 + 4 + 13 + 4; // the header chunk: length, type, data, check
-    return icoHolding(kPngSignature + picture.left(ihdrEnd) + signatureAhead.repeated(75000)
-        + picture.mid(ihdrEnd));
+    return icoHolding(
+        kPngSignature + picture.left(ihdrEnd) + signatureAhead.repeated(75000) + picture.mid(ihdrEnd));
 }
 
 QByteArray svgNaming(const QString &reference)
@@ -362,7 +362,8 @@ private slots:
         const QByteArray photo = greyPhoto(dir.path(), QSize(4000, 3000));
         const QByteArray small = greyPhoto(dir.path(), QSize(64, 48));
         QTest::newRow("motion photo: a 12-megapixel JPEG and then its movie")
-            << "motion.jpg" << photo + shortMovie(dir.path()) << qint64(0) << QSize(4000, 3000) << kNotForJpeg;
+            << "motion.jpg" << photo + shortMovie(dir.path()) << qint64(0) << QSize(4000, 3000)
+            << kNotForJpeg;
         // Sparse: the tail of zeros takes no room on the disk.
         QTest::newRow("JPEG followed by 256 GB")
             << "long.jpg" << small << (qint64(256) << 30) << QSize(64, 48) << kNotForJpeg;

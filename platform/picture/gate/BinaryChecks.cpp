@@ -3,7 +3,6 @@
 #include "platform/picture/gate/PictureGate.h"
 
 #include <QBuffer>
-#include <cstring>
 #include <vector>
 
 namespace picturegate {
