@@ -33,7 +33,8 @@ bool readAt(QIODevice &in, qint64 pos, char *out, qint64 count)
 
 bool withinPixelLimit(quint32 width, quint32 height)
 {
-    return width > 0 && height > 0 && qint64(width) * height <= kMaxPicturePixels;
+    // Unsigned: two 32-bit sides may multiply past what a signed 64-bit number holds.
+    return width > 0 && height > 0 && quint64(width) * height <= quint64(kMaxPicturePixels);
 }
 
 // One chunk of a PNG or MNG stream: its length, type and where it starts.
