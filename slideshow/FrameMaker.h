@@ -42,7 +42,9 @@ struct FramePicture {
 FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &settings);
 
 // The memory the first half takes to decode the file's picture: the picture the
-// decoder makes (a large JPEG at a fraction of its size), from the file's header.
+// decoder makes (a large JPEG at a fraction of its size) and what the decoder
+// keeps beside it (a progressive JPEG's coefficients at full size), from the
+// file's header.
 // 0 when nothing will be decoded (no file, no picture, or one the readers refuse
 // from its header); a picture whose header is not read here counts as one at the
 // readers' limit.
@@ -65,8 +67,8 @@ QString NewFramePath();
 // removed on the way goes under a new name into the folder made in its place.
 // The canvas is drawn on where it is (a fresh copy of a whole frame costs as
 // much as its watermark): a prepared picture makes one frame.
-FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
-    const FrameVarsModule &frame, const FolderItem &file, const QString &framePath);
+FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design, const FrameVarsModule &frame,
+    const FolderItem &file, const QString &framePath);
 
 // A w x h picture fitted into an n x n square, aspect kept, longer side n (so
 // smaller pictures are enlarged); null when n is out of range or on failure.
