@@ -45,7 +45,7 @@ picture() { # index -> a flat-colour 10000 x 10000 picture of the KIND
         case $KIND in
         png) # about 300 KB
             ffmpeg -v error -y -f lavfi -i "color=c=0x$colour:s=10000x10000" -frames:v 1 -pix_fmt rgb24 "$tmp" ;;
-        progressive) # about 1.5 MB
+        progressive) # about 600 KB
             ffmpeg -v error -f lavfi -i "color=c=0x$colour:s=10000x10000" -frames:v 1 -pix_fmt rgb24 \
                 -c:v ppm -f image2pipe - | cjpeg -progressive -outfile "$tmp" ;;
         cmyk) # about 1.5 MB
