@@ -213,8 +213,8 @@ FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &se
     return out;
 }
 
-FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design, const FrameVarsModule &frame,
-    const FolderItem &file, const QString &framePath)
+FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
+    const FrameVarsModule &frame, const FolderItem &file, const QString &framePath)
 {
     FrameFile out;
     if (framePath.isEmpty())

@@ -67,8 +67,8 @@ QString NewFramePath();
 // removed on the way goes under a new name into the folder made in its place.
 // The canvas is drawn on where it is (a fresh copy of a whole frame costs as
 // much as its watermark): a prepared picture makes one frame.
-FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design, const FrameVarsModule &frame,
-    const FolderItem &file, const QString &framePath);
+FrameFile WriteFrameFile(FramePicture &picture, const WaterVarsModule &design,
+    const FrameVarsModule &frame, const FolderItem &file, const QString &framePath);
 
 // A w x h picture fitted into an n x n square, aspect kept, longer side n (so
 // smaller pictures are enlarged); null when n is out of range or on failure.
