@@ -5,9 +5,14 @@
 # cross-fade (build/bench/create_bench under /usr/bin/time -v), against an older
 # build's create_bench when one is named. CORES limits the run to those cores
 # (taskset), as a machine with fewer would. Inputs are cached in bench/out/.
+# KIND=progressive takes progressive colour JPEGs of that size instead (cjpeg
+# -progressive), KIND=cmyk progressive CMYK JPEGs (jpegtran's fill grows a small
+# one made by ImageMagick): decoded at 1/4 of their size, but with every
+# coefficient of the file kept while they are.
 #
 #   bash bench/huge_pictures_bench.sh [old/build/bench/create_bench]   (8 pictures)
 #   PICTURES=4 CORES=0,1 bash bench/huge_pictures_bench.sh
+#   KIND=cmyk PICTURES=4 bash bench/huge_pictures_bench.sh [old/build/bench/create_bench]
 #
 # A run takes a few GB: run one such measurement at a time.
 set -euo pipefail
@@ -22,12 +27,33 @@ IN=$ROOT/bench/out/inputs
 OUT=$ROOT/bench/out/huge
 mkdir -p "$IN" "$OUT"
 
-picture() { # index -> a flat-colour 10000 x 10000 PNG (about 300 KB)
-    local f=$IN/huge$(printf %02d "$1").png
+KIND=${KIND:-png}
+case $KIND in
+png) SUFFIX=png ;;
+progressive | cmyk) SUFFIX=jpg ;;
+*) echo "KIND is png, progressive or cmyk" >&2; exit 1 ;;
+esac
+picture() { # index -> a flat-colour 10000 x 10000 picture of the KIND
+    local f number
+    printf -v number %02d "$1"
+    f=$IN/huge-$KIND$number.$SUFFIX
+    [ "$KIND" = png ] && f=$IN/huge$number.png # as earlier runs cached them
+    local tmp=$f.tmp.$SUFFIX
+    local colour
+    colour=$(printf '%02x%02x%02x' $((40 * $1 % 256)) 120 $((200 - 10 * $1)))
     if [ ! -s "$f" ]; then
-        ffmpeg -v error -y -f lavfi -i "color=c=0x$(printf '%02x%02x%02x' $((40 * $1 % 256)) 120 $((200 - 10 * $1))):s=10000x10000" \
-            -frames:v 1 -pix_fmt rgb24 "$f.tmp.png"
-        mv "$f.tmp.png" "$f"
+        case $KIND in
+        png) # about 300 KB
+            ffmpeg -v error -y -f lavfi -i "color=c=0x$colour:s=10000x10000" -frames:v 1 -pix_fmt rgb24 "$tmp" ;;
+        progressive) # about 600 KB
+            ffmpeg -v error -f lavfi -i "color=c=0x$colour:s=10000x10000" -frames:v 1 -pix_fmt rgb24 \
+                -c:v ppm -f image2pipe - | cjpeg -progressive -outfile "$tmp" ;;
+        cmyk) # about 1.5 MB
+            convert -size 1000x1000 "xc:#$colour" -colorspace CMYK -sampling-factor 1x1 "$tmp.small.jpg"
+            jpegtran -crop 10000x10000f+0+0 -progressive -outfile "$tmp" "$tmp.small.jpg"
+            rm -f "$tmp.small.jpg" ;;
+        esac
+        mv "$tmp" "$f"
     fi
     echo "$f"
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-image-formats-plugins libqt6svg6
   libxkbcommon-dev libgl-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  liblcms2-dev libjpeg-dev zlib1g-dev
+  liblcms2-dev libjpeg-dev zlib1g-dev libjpeg-turbo-progs
   fonts-dejavu-core
   ffmpeg imagemagick exiv2 libimage-exiftool-perl sox libsox-fmt-mp3
   libgs-common icc-profiles-free

@@ -1,6 +1,7 @@
 #include "slideshow/FrameMaker.h"
 #include "picinfo/Orientation.h"
 #include "platform/picture/Graphics.h"
+#include "platform/picture/JpegDecodeMemory.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/ui/RunFolder.h"
 #include "platform/ui/TextNum.h"
@@ -128,9 +129,12 @@ qint64 FramePictureDecodeBytes(const FolderItem &file, const FrameSettings &sett
         return atTheLimit;
     if (qint64(size.width()) * size.height() > kMaxPicturePixels)
         return 0; // refused from its header
-    if (format == "jpeg")
+    qint64 besidePicture = 0;
+    if (format == "jpeg") {
         size = JpegDecodeSize(size, whole(settings.width));
-    return qint64(bytesPerPixel) * size.width() * size.height();
+        besidePicture = JpegCoefficientBytes(path);
+    }
+    return qint64(bytesPerPixel) * size.width() * size.height() + besidePicture;
 }
 
 QString NewFramePath()

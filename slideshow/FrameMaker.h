@@ -42,7 +42,9 @@ struct FramePicture {
 FramePicture PrepareFramePicture(const FolderItem &file, const FrameSettings &settings);
 
 // The memory the first half takes to decode the file's picture: the picture the
-// decoder makes (a large JPEG at a fraction of its size), from the file's header.
+// decoder makes (a large JPEG at a fraction of its size) and what the decoder
+// keeps beside it (a progressive JPEG's coefficients at full size), from the
+// file's header.
 // 0 when nothing will be decoded (no file, no picture, or one the readers refuse
 // from its header); a picture whose header is not read here counts as one at the
 // readers' limit.

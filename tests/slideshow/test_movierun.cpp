@@ -345,34 +345,87 @@ void TestMovieRun::rowsInFlightFollowTheMovieSize()
 void TestMovieRun::decodingStaysWithinItsBytes_data()
 {
     QTest::addColumn<QByteArray>("format");
+    // The tool that turns the picture (%in, a PPM) into the file (%out); none:
+    // Qt writes it in format.
+    QTest::addColumn<QStringList>("encoder");
     QTest::addColumn<int>("side"); // of the square pictures
     QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("each"); // one picture's decode is reckoned at
     QTest::addColumn<qint64>("bytes"); // the pictures being decoded at once may take
     QTest::addColumn<qint64>("most"); // what they take at most, then
     const qint64 png = 4 * 1600 * 1600;
     // At an 80 x 60 movie a 1600 x 1600 JPEG is decoded at 1/8 of its size.
     const qint64 jpeg = 4 * 200 * 200;
-    QTest::newRow("PNGs, two at a time") << QByteArray("png") << 1600 << 8 << 2 * png << 2 * png;
+    QTest::newRow("PNGs, two at a time")
+        << QByteArray("png") << QStringList() << 1600 << 8 << png << 2 * png << 2 * png;
     QTest::newRow("PNGs each larger than the bytes, one at a time")
-        << QByteArray("png") << 1600 << 6 << png / 2 << png;
+        << QByteArray("png") << QStringList() << 1600 << 6 << png << png / 2 << png;
     QTest::newRow("JPEGs counted as decoded, two at a time")
-        << QByteArray("jpeg") << 1600 << 8 << 2 * jpeg + 1000 << 2 * jpeg;
+        << QByteArray("jpeg") << QStringList() << 1600 << 8 << jpeg << 2 * jpeg + 1000 << 2 * jpeg;
+    // A JPEG whose first scan does not hold the whole picture keeps all its
+    // coefficients while it is decoded, whatever the scale: 128 bytes a block of
+    // 8 x 8 samples of each component, its blocks in whole units of its
+    // sampling. A 1000 x 1000 picture is decoded at 125 x 125; subsampled
+    // colour keeps 126 x 126 blocks of brightness and 63 x 63 of each colour.
+    const qint64 decoded = 4 * 125 * 125, block = 128, full = 125 * 125 * block;
+    const qint64 subsampled = decoded + (126 * 126 + 2 * 63 * 63) * block;
+    const QStringList cjpeg { "cjpeg", "-progressive", "-outfile", "%out", "%in" };
+    const QStringList scanByComponent { "cjpeg", "-scans", "%scans", "-outfile", "%out", "%in" };
+    const QStringList colour { "convert", "%in", "-sampling-factor", "1x1", "-interlace", "JPEG", "%out" };
+    const QStringList cmyk { "convert", "%in", "-colorspace", "CMYK", "-sampling-factor", "1x1", "-interlace",
+        "JPEG", "%out" };
+    const QStringList grey { "convert", "%in", "-colorspace", "Gray", "-interlace", "JPEG", "%out" };
+    QTest::newRow("progressive colour JPEGs, two at a time")
+        << QByteArray("jpeg") << cjpeg << 1000 << 6 << subsampled << 2 * subsampled + 1000 << 2 * subsampled;
+    QTest::newRow("JPEGs of a scan per component, two at a time")
+        << QByteArray("jpeg") << scanByComponent << 1000 << 6 << subsampled << 2 * subsampled + 1000
+        << 2 * subsampled;
+    QTest::newRow("progressive JPEGs of full colour, two at a time")
+        << QByteArray("jpeg") << colour << 1000 << 6 << decoded + 3 * full << 2 * (decoded + 3 * full) + 1000
+        << 2 * (decoded + 3 * full);
+    QTest::newRow("progressive CMYK JPEGs, two at a time")
+        << QByteArray("jpeg") << cmyk << 1000 << 6 << decoded + 4 * full << 2 * (decoded + 4 * full) + 1000
+        << 2 * (decoded + 4 * full);
+    QTest::newRow("progressive grey JPEGs, one at a time")
+        << QByteArray("jpeg") << grey << 1000 << 4 << decoded + full << decoded + full << decoded + full;
 }
 
 void TestMovieRun::decodingStaysWithinItsBytes()
 {
     QFETCH(QByteArray, format);
+    QFETCH(QStringList, encoder);
     QFETCH(int, side);
     QFETCH(int, count);
+    QFETCH(qint64, each);
     QFETCH(qint64, bytes);
     QFETCH(qint64, most);
+    if (!encoder.isEmpty() && !testtools::have(encoder.first()))
+        QSKIP(qPrintable(encoder.first() + QStringLiteral(" is needed")));
     QTemporaryDir dir;
+    // A scan for each component in turn, for cjpeg.
+    const QString scans = dir.filePath(QStringLiteral("scans.txt"));
+    if (encoder.contains(QStringLiteral("%scans"))) {
+        QFile script(scans);
+        QVERIFY(script.open(QIODevice::WriteOnly) && script.write("0;\n1;\n2;\n") > 0);
+    }
     QList<PictureRow> list;
     for (int i = 0; i < count; ++i) {
         const QString path = dir.filePath(QStringLiteral("%1.%2").arg(i).arg(QString::fromLatin1(format)));
         QImage img(side, side, QImage::Format_RGB32);
         img.fill(QColor::fromHsv((i * 47) % 360, 200, 220));
-        QVERIFY(img.save(path, format.constData()));
+        if (encoder.isEmpty()) {
+            QVERIFY(img.save(path, format.constData()));
+        } else {
+            const QString plain = dir.filePath(QStringLiteral("%1.ppm").arg(i));
+            QVERIFY(img.save(plain, "ppm"));
+            QStringList args = encoder.mid(1);
+            args.replaceInStrings(QStringLiteral("%in"), plain);
+            args.replaceInStrings(QStringLiteral("%out"), path);
+            args.replaceInStrings(QStringLiteral("%scans"), scans);
+            const testtools::ToolResult made = testtools::run(encoder.first(), args);
+            QVERIFY2(made.ok(), made.err.constData());
+        }
+        QCOMPARE(FramePictureDecodeBytes(FolderItem(path), { host.size.width(), host.size.height() }), each);
         list.append({ FolderItem(path), QString(), QString(), QString() });
     }
     // More workers than rows, all asking at once: the frames, in row order, are
@@ -660,10 +713,10 @@ void TestMovieRun::setupPicturesDecodedOncePerRun_data()
     QTest::addColumn<long long>("decodes");
     QTest::addColumn<QList<QColor>>("colours");
     const QColor red(Qt::red), green(Qt::green), either;
-    QTest::newRow("one watermark picture") << false << QList<int>(8, 0) << false << QPoint(40, 30) << 1LL
-                                           << QList<QColor>(8, red);
-    QTest::newRow("one frame picture") << true << QList<int>(8, 0) << false << QPoint(2, 2) << 1LL
-                                       << QList<QColor>(8, red);
+    QTest::newRow("one watermark picture")
+        << false << QList<int>(8, 0) << false << QPoint(40, 30) << 1LL << QList<QColor>(8, red);
+    QTest::newRow("one frame picture")
+        << true << QList<int>(8, 0) << false << QPoint(2, 2) << 1LL << QList<QColor>(8, red);
     QTest::newRow("two watermark pictures in turn")
         << false << QList<int> { 0, 1, 0, 1, 0, 1, 0, 1 } << false << QPoint(40, 30) << 2LL
         << QList<QColor> { red, green, red, green, red, green, red, green };
