@@ -308,8 +308,8 @@ void SoundRowsTest::rowsPlayTheirFile()
     auto track = source->SoundTrack(1);
     QVERIFY(track);
 
-    // Rows kSpacing seconds apart: the whole file (a row without a Duration), then
-    // each Start.
+    // The whole file (a row without a Duration), then each Start, the rows kSpacing
+    // seconds apart after it.
     struct Row {
         double start, duration, at;
     };
