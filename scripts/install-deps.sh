@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   liblcms2-dev libjpeg-dev zlib1g-dev libjpeg-turbo-progs
   fonts-dejavu-core
-  ffmpeg imagemagick exiv2 libimage-exiftool-perl sox libsox-fmt-mp3
+  ffmpeg imagemagick exiv2 libimage-exiftool-perl sox libsox-fmt-mp3 vorbis-tools
   libgs-common icc-profiles-free
   xvfb xauth xdotool x11-apps
   clang libclang-rt-14-dev

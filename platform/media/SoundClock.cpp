@@ -5,7 +5,9 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/vorbis_parser.h>
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -53,6 +55,23 @@ bool mpegAudioFrame(const AVStream *st, const AVPacket *p, std::int64_t *samples
     return true;
 }
 
+// The samples the file asks the decoder to drop from the start and the end of what a
+// packet decodes to (a coder's lead-in at the start of an Ogg Opus link, the part of
+// a last packet beyond the sound's end).
+struct Trim {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+};
+
+Trim trimOf(const AVPacket *p)
+{
+    size_t size = 0;
+    const std::uint8_t *side = av_packet_get_side_data(p, AV_PKT_DATA_SKIP_SAMPLES, &size);
+    if (!side || size < 8)
+        return {};
+    return { AV_RL32(side), AV_RL32(side + 4) };
+}
+
 } // namespace
 
 int FirstSoundStream(const AVFormatContext *ctx)
@@ -72,6 +91,10 @@ SoundClock::SoundClock(const AVFormatContext *ctx, const AVStream *stream)
     , tbDen(std::max(stream->time_base.den, 1))
     , ogg(ctx && ctx->iformat && std::strcmp(ctx->iformat->name, "ogg") == 0)
 {
+    const AVCodecParameters *par = stream->codecpar;
+    if (ogg && par->codec_id == AV_CODEC_ID_VORBIS && par->extradata && par->extradata_size > 0
+        && par->sample_rate > 0)
+        vorbisBlocks = av_vorbis_parse_init(par->extradata, par->extradata_size);
 }
 
 SoundClock::~SoundClock()
@@ -79,6 +102,7 @@ SoundClock::~SoundClock()
     avcodec_free_context(&link);
     av_frame_free(&linkFrame);
     av_packet_free(&lastSound);
+    av_vorbis_parse_free(&vorbisBlocks);
 }
 
 void SoundClock::startLink(const AVPacket *header)
@@ -121,6 +145,25 @@ bool SoundClock::linkLength(const AVPacket *packet, std::int64_t *length)
     return true;
 }
 
+// What a Vorbis packet decodes to: the overlap of its block with the block before it
+// (a quarter of each), nothing for the stream's first one, which only starts the
+// overlap, less what the file trims from the end of the sound.
+bool SoundClock::vorbisLength(const AVPacket *packet, std::int64_t *length)
+{
+    if (!vorbisBlocks || link)
+        return false;
+    int flags = 0;
+    int samples = 0;
+    if (packet->data && packet->size > 0)
+        samples = av_vorbis_parse_frame_flags(vorbisBlocks, packet->data, packet->size, &flags);
+    const bool sound = samples >= 0 && flags == 0 && packet->size > 0;
+    samples = sound && vorbisStarted ? samples : 0; // a packet the decoder fails on gives nothing
+    vorbisStarted = vorbisStarted || sound;
+    const std::int64_t kept = std::max<std::int64_t>(samples - trimOf(packet).end, 0);
+    *length = av_rescale(kept, kTicksPerSecond, stream->codecpar->sample_rate);
+    return true;
+}
+
 std::int64_t SoundClock::ticks(std::int64_t value) const
 {
     return av_rescale_q(value, AVRational { tbNum, tbDen }, AVRational { 1, int(kTicksPerSecond) });
@@ -132,11 +175,11 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
     p.header = ogg && oggHeader(packet);
     std::int64_t samples = 0;
     int rate = 0;
-    bool decoded = false; // timed by decoding it: it follows the packet before it
+    bool decoded = false; // timed by what it decodes to: it follows the packet before it
     if (p.header) {
         p.lengthKnown = true; // no sound in it
         startLink(packet);
-    } else if (linkLength(packet, &p.length)) {
+    } else if (linkLength(packet, &p.length) || vorbisLength(packet, &p.length)) {
         p.lengthKnown = true;
         decoded = true;
     } else if (mpegAudioFrame(stream, packet, &samples, &rate)) {
@@ -168,7 +211,13 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
         first = false;
         p.start = stamp != AV_NOPTS_VALUE ? ticks(stamp) : 0;
     } else {
-        const std::int64_t expected = previous.start + previous.length;
+        std::int64_t expected = previous.start + previous.length;
+        // The first packet of an Ogg Opus link after the first begins its lead-in
+        // where the link before it ends: the decoder drops the lead-in and the link's
+        // sound follows that link's at once.
+        const Trim trim = ogg && !decoded ? trimOf(packet) : Trim {};
+        if (trim.start > 0 && stream->codecpar->sample_rate > 0)
+            expected -= av_rescale(trim.start, kTicksPerSecond, stream->codecpar->sample_rate);
         if (stamp == AV_NOPTS_VALUE || decoded) {
             p.start = expected;
         } else {

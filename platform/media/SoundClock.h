@@ -16,6 +16,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
+struct AVVorbisParseContext;
 
 namespace media::ffsound {
 
@@ -48,6 +49,7 @@ private:
     std::int64_t ticks(std::int64_t value) const;
     void startLink(const AVPacket *header);
     bool linkLength(const AVPacket *packet, std::int64_t *length);
+    bool vorbisLength(const AVPacket *packet, std::int64_t *length);
 
     const AVStream *stream;
     int tbNum;
@@ -63,6 +65,11 @@ private:
     AVCodecContext *link = nullptr;
     AVFrame *linkFrame = nullptr;
     AVPacket *lastSound = nullptr; // the packet before a link's headers
+    // The packets of an Ogg file's first Vorbis link are timed by the block sizes
+    // they code (the lengths the Ogg reader gives them go wrong where the coder
+    // switches between long and short blocks).
+    AVVorbisParseContext *vorbisBlocks = nullptr;
+    bool vorbisStarted = false; // a sound packet went by: the decoder gives sound
 };
 
 // Gives a packet its place on the clock before it goes to a decoder whose packet

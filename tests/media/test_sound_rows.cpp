@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,22 +28,37 @@ using namespace media;
 namespace {
 
 constexpr int kRate = 48000;
-constexpr int kSpacing = 7; // seconds between rows, more than any fixture lasts
+constexpr int kSpacing = 7; // seconds between rows, more than any row lasts
+// A row longer than this is checked over kStretches stretches of kStretch samples.
+constexpr qint64 kLongRow = 8 * kRate;
+constexpr qint64 kStretch = 2 * kRate;
+constexpr int kStretches = 9;
 // Two sweeping tones, one per side, with a slow swell: no stretch of it looks like
 // another, so a stretch taken from the wrong place shows.
 const QString kSweep
     = QStringLiteral("aevalsrc=0.4*sin(2*PI*(150*t+60*t*t))*(0.6+0.4*sin(2*PI*1.3*t))|"
                      "0.3*sin(2*PI*(420*t+35*t*t))*(0.6+0.4*cos(2*PI*0.7*t)):c=stereo:s=%1:d=%2");
 const QString kNoise = QStringLiteral("anoisesrc=d=4:a=0.3");
+// Music as coders meet it: two gliding voices and a noise hit every half second, whose
+// sharp onsets make a coder switch to short blocks and back.
+const QString kMusic = QStringLiteral("aevalsrc=0.3*sin(2*PI*(150*t+2*t*t))+0.2*sin(2*PI*(420*t+1.5*t*t))"
+                                      "+0.8*(random(0)-0.5)*exp(-30*mod(t\\,0.5))|"
+                                      "0.3*sin(2*PI*(180*t+1.7*t*t))+0.2*sin(2*PI*(510*t+1.2*t*t))"
+                                      "+0.8*(random(1)-0.5)*exp(-30*mod(t\\,0.5)):c=stereo:s=%1:d=%2");
 
-// One piece of a fixture: ffmpeg's output options for the sweep at a rate and length
-// (and a second sound stream of noise). A fixture of several pieces is their files
-// joined end to end, as `cat` joins them.
+enum class Source { Sweep, Music };
+
+// One piece of a fixture: ffmpeg's output options for the sweep (or the music) at a
+// rate and length (and a second sound stream of noise). A fixture of several pieces
+// is their files joined end to end, as `cat` joins them. A piece coded by oggenc is
+// written by ffmpeg as WAV and coded from that.
 struct Piece {
     int rate;
     int seconds;
     QStringList options;
     bool noiseToo = false;
+    Source source = Source::Sweep;
+    bool byOggenc = false;
 };
 
 // A fixture and the Starts of its rows (each a second long, or to the file's end).
@@ -58,6 +74,9 @@ const QList<Fixture> &fixtures()
     const QStringList adts { "-c:a", "aac", "-b:a", "128k", "-f", "adts" };
     const QStringList vorbis { "-c:a", "libvorbis", "-f", "ogg" };
     const QStringList mono { "-ac", "1" };
+    const QStringList vorbis44 { "-ar", "44100", "-c:a", "libvorbis", "-q:a", "5" };
+    const QStringList opus { "-c:a", "libopus", "-f", "ogg" };
+    const Source music = Source::Music;
     static const QList<Fixture> all {
         { "WAV", { { 44100, 4, { "-c:a", "pcm_s16le", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
         { "MP3", { { 44100, 4, mp3 } }, { 1.3, 2.5, 3.8 } },
@@ -103,6 +122,21 @@ const QList<Fixture> &fixtures()
         { "ADTS AAC, stereo then mono", { { 44100, 2, adts }, { 44100, 2, mono + adts } }, { 1.0, 2.5 } },
         { "MP3, mono then stereo", { { 44100, 2, mono + mp3 }, { 44100, 2, mp3 } }, { 2.5 } },
         { "MP3, 44.1 then 48 kHz", { { 44100, 2, mp3 }, { 48000, 2, mp3 } }, { 1.0, 2.5 } },
+        // Music minutes long, in every codec whose frames vary in length (made once, at
+        // 48 kHz; Vorbis coded at 44.1 kHz).
+        { "Ogg Vorbis music", { { 48000, 200, vorbis44 + QStringList { "-f", "ogg" }, false, music } },
+            { 30, 120, 190, 199.5 } },
+        { "Ogg Vorbis music by oggenc",
+            { { 48000, 200, { "-ar", "44100", "-f", "wav" }, false, music, true } },
+            { 30, 120, 190, 199.5 } },
+        { "Vorbis music in WebM", { { 48000, 200, vorbis44 + QStringList { "-f", "webm" }, false, music } },
+            { 30, 120, 190 } },
+        { "Opus music in Ogg", { { 48000, 200, opus, false, music } }, { 30, 120, 190 } },
+        { "chained Ogg Opus music, three links",
+            { { 48000, 200, opus + QStringList { "-t", "20" }, false, music },
+                { 48000, 200, opus + QStringList { "-ss", "20", "-t", "20" }, false, music },
+                { 48000, 200, opus + QStringList { "-ss", "40", "-t", "20" }, false, music } },
+            { 10, 25, 45, 59.5 } },
     };
     return all;
 }
@@ -161,6 +195,7 @@ private:
 
     QTemporaryDir dir;
     QString picture;
+    bool haveOggenc = false;
 };
 
 // Every fixture is made by one run of ffmpeg, and decoded, as FFmpeg's own tools
@@ -177,29 +212,41 @@ void SoundRowsTest::initTestCase()
 
     QStringList inputs { "-v", "error", "-y", "-f", "lavfi", "-i", kNoise };
     QStringList outputs;
-    QMap<QString, int> sources; // sweep input by rate and length
+    QMap<QString, int> sources; // sweep or music input by rate and length
+    QStringList byOggenc; // pieces coded by oggenc
+    haveOggenc = testtools::have(QStringLiteral("oggenc"));
     QList<QPair<QString, QStringList>> joined; // fixture file, its pieces
     for (const Fixture &f : fixtures()) {
         QStringList pieceFiles;
+        bool makeable = true;
         for (const Piece &p : f.pieces) {
-            const QString sweep = kSweep.arg(p.rate).arg(p.seconds);
-            if (!sources.contains(sweep)) {
-                sources.insert(sweep, int(sources.size()) + 1);
+            const QString source = (p.source == Source::Music ? kMusic : kSweep).arg(p.rate).arg(p.seconds);
+            if (!sources.contains(source)) {
+                sources.insert(source, int(sources.size()) + 1);
                 inputs << "-f"
                        << "lavfi"
-                       << "-i" << sweep;
+                       << "-i" << source;
             }
             pieceFiles << dir.filePath(QStringLiteral("piece-%1").arg(outputs.count(QStringLiteral("-map"))));
-            outputs << "-map" << QStringLiteral("%1:a").arg(sources[sweep]);
+            outputs << "-map" << QStringLiteral("%1:a").arg(sources[source]);
             if (p.noiseToo)
                 outputs << "-map"
                         << "0:a";
-            outputs << p.options << pieceFiles.last();
+            outputs << p.options << pieceFiles.last() + (p.byOggenc ? QStringLiteral(".wav") : QString());
+            if (p.byOggenc) {
+                makeable = makeable && haveOggenc;
+                byOggenc << pieceFiles.last();
+            }
         }
-        joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles });
+        if (makeable)
+            joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles });
     }
     testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), inputs + outputs);
     QVERIFY2(r.ok(), r.err.constData());
+    for (const QString &piece : haveOggenc ? byOggenc : QStringList()) {
+        r = testtools::run(QStringLiteral("oggenc"), { "-Q", "-q", "5", piece + ".wav", "-o", piece });
+        QVERIFY2(r.ok(), r.err.constData());
+    }
 
     QStringList decode { "-v", "error", "-y" };
     QStringList decodeOutputs;
@@ -235,15 +282,22 @@ void SoundRowsTest::rowsPlayTheirFile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<double>>("starts");
-    for (const Fixture &f : fixtures())
-        QTest::newRow(f.name) << dir.filePath(QString::fromLatin1(f.name)) << f.starts;
+    QTest::addColumn<bool>("byOggenc");
+    for (const Fixture &f : fixtures()) {
+        const bool oggenc
+            = std::any_of(f.pieces.begin(), f.pieces.end(), [](const Piece &p) { return p.byOggenc; });
+        QTest::newRow(f.name) << dir.filePath(QString::fromLatin1(f.name)) << f.starts << oggenc;
+    }
 }
 
 void SoundRowsTest::rowsPlayTheirFile()
 {
     QFETCH(QString, file);
     QFETCH(QList<double>, starts);
+    QFETCH(bool, byOggenc);
 
+    if (byOggenc && !haveOggenc)
+        QSKIP("oggenc missing");
     QVERIFY2(QFileInfo::exists(file), "the fixture was not made");
     const Sound heard = decoded(file);
     const qint64 fileLength = qint64(heard.size() / 2);
@@ -254,16 +308,17 @@ void SoundRowsTest::rowsPlayTheirFile()
     auto track = source->SoundTrack(1);
     QVERIFY(track);
 
-    // Rows kSpacing seconds apart: the whole file (a row without a Duration), then
-    // each Start.
+    // The whole file (a row without a Duration), then each Start, the rows kSpacing
+    // seconds apart after it.
     struct Row {
         double start, duration, at;
     };
     std::vector<Row> rows { { 0, double(fileLength) / kRate, 0 } };
+    const double afterWhole = std::max<double>(kSpacing, std::ceil(rows[0].duration) + 1);
     for (double start : starts)
-        rows.push_back({ start, 1.0, kSpacing * double(rows.size()) });
-    const QString moviePath
-        = movieOfStill(QStringLiteral("rows.mov"), TimeValue(600 * kSpacing * rows.size()));
+        rows.push_back({ start, 1.0, afterWhole + kSpacing * double(rows.size() - 1) });
+    const double movieSeconds = afterWhole + kSpacing * double(rows.size() - 1);
+    const QString moviePath = movieOfStill(QStringLiteral("rows.mov"), TimeValue(600 * movieSeconds));
     QVERIFY(!moviePath.isEmpty());
     auto movie = kit::OpenEditableMovie(moviePath);
     QVERIFY(movie);
@@ -279,7 +334,7 @@ void SoundRowsTest::rowsPlayTheirFile()
     AudioMixer mixer(kRate, 2);
     for (const AudioSegment &s : plan.sound)
         mixer.addSegment(s);
-    const qint64 total = qint64(kSpacing * rows.size()) * kRate;
+    const qint64 total = qint64(movieSeconds) * kRate;
     std::vector<float> left(static_cast<size_t>(total)), right(static_cast<size_t>(total));
     float *planes[] = { left.data(), right.data() };
     QVERIFY(mixer.read(planes, int(total)));
@@ -295,33 +350,44 @@ void SoundRowsTest::rowsPlayTheirFile()
         const qint64 length = std::min<qint64>(std::llround(row.duration * kRate), fileLength - from);
         // The row is the file's decode from its Start, in step with it within 2 ms:
         // the two line up best at most that far apart over the whole stretch (every
-        // fourth sample is enough to tell).
-        qint64 lag = 0;
-        double best = -2;
-        for (qint64 l = -kRate / 500; l <= kRate / 500; ++l) {
-            double c = 0;
-            for (int channel = 0; channel < 2; ++channel)
-                c += correlation(played, at + l, heard, from, length, channel, 4);
-            if (c > best) {
-                best = c;
-                lag = l;
-            }
+        // fourth sample is enough to tell). A row minutes long is checked over
+        // stretches spread along it, its first and last among them.
+        QList<QPair<qint64, qint64>> stretches { { 0, length } }; // from the row's start, length
+        if (length > kLongRow) {
+            stretches.clear();
+            for (int i = 0; i < kStretches; ++i)
+                stretches.append({ (length - kStretch) * i / (kStretches - 1), kStretch });
         }
         QStringList seen;
-        for (int channel = 0; channel < 2; ++channel) {
-            const double c = correlation(played, at + lag, heard, from, length, channel);
-            if (c >= 0.98 || energy(heard, from, length, channel) == 0)
-                continue;
-            qint64 w = 0; // where it first differs
-            while (w + kRate / 50 < length
-                && correlation(played, at + lag + w, heard, from + w, kRate / 50, channel) > 0.98)
-                w += kRate / 50;
-            seen << QStringLiteral("channel %1 correlates %2 at best, %3 ms %4, first differs %5 s in")
-                        .arg(channel)
-                        .arg(c, 0, 'f', 3)
-                        .arg(1000.0 * double(std::abs(lag)) / kRate, 0, 'f', 2)
-                        .arg(lag > 0 ? QStringLiteral("late") : QStringLiteral("early"))
-                        .arg(double(w) / kRate);
+        for (const auto &[offset, count] : stretches) {
+            qint64 lag = 0;
+            double best = -2;
+            for (qint64 l = -kRate / 500; l <= kRate / 500; ++l) {
+                double c = 0;
+                for (int channel = 0; channel < 2; ++channel)
+                    c += correlation(played, at + offset + l, heard, from + offset, count, channel, 4);
+                if (c > best) {
+                    best = c;
+                    lag = l;
+                }
+            }
+            for (int channel = 0; channel < 2; ++channel) {
+                const double c = correlation(played, at + offset + lag, heard, from + offset, count, channel);
+                if (c >= 0.98 || energy(heard, from + offset, count, channel) == 0)
+                    continue;
+                qint64 w = 0; // where it first differs
+                while (w + kRate / 50 < count
+                    && correlation(
+                           played, at + offset + lag + w, heard, from + offset + w, kRate / 50, channel)
+                        > 0.98)
+                    w += kRate / 50;
+                seen << QStringLiteral("channel %1 correlates %2 at best, %3 ms %4, first differs %5 s in")
+                            .arg(channel)
+                            .arg(c, 0, 'f', 3)
+                            .arg(1000.0 * double(std::abs(lag)) / kRate, 0, 'f', 2)
+                            .arg(lag > 0 ? QStringLiteral("late") : QStringLiteral("early"))
+                            .arg(double(offset + w) / kRate);
+            }
         }
         // Sound up to its end (within 2 ms), silence after it.
         const qint64 end = at + length, tail = kRate / 20 - kRate / 500;

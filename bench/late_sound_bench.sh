@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# What sound rows late in a long file cost Create: 8 photos shown 4 s each with 1 s
+# cross-fades at 1920x1080 under three 10 s rows that start at 1:55:00, 1:56:40 and
+# 1:59:10 of a 2-hour Ogg Vorbis file of music-like sound (two gliding voices and a
+# noise hit every half second, so the coder switches block sizes all through it),
+# Create pressed in the main window offscreen. Each row's start is found by reading
+# the file from its beginning. With an older build's create_bench given, the two run
+# in turn; the medians of wall time, CPU time and peak memory are printed, and their
+# ratios (RUNS=n sets the repetitions, 3 by default).
+#
+#   bash bench/late_sound_bench.sh [old/build/bench/create_bench]
+#
+# Inputs are made once in bench/out/late_sound (ImageMagick, ffmpeg).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+IN=$ROOT/bench/out/late_sound
+CREATE=$ROOT/build/bench/create_bench
+OLD=${1:-}
+RUNS=${RUNS:-3}
+[ -x "$CREATE" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
+mkdir -p "$IN"
+for i in $(seq 1 8); do
+    [ -s "$IN/p$i.jpg" ] || convert -seed "$i" -size 600x400 plasma:fractal -resize 3000x2000\! \
+        -attenuate 0.5 +noise Gaussian -quality 90 "$IN/p$i.jpg"
+done
+if [ ! -s "$IN/music.ogg" ]; then
+    # 200 s of music, repeated for two hours and coded once.
+    ffmpeg -v error -y -f lavfi -i "aevalsrc=0.3*sin(2*PI*(150*t+2*t*t))+0.2*sin(2*PI*(420*t+1.5*t*t))\
++0.8*(random(0)-0.5)*exp(-30*mod(t\,0.5))|0.3*sin(2*PI*(180*t+1.7*t*t))+0.2*sin(2*PI*(510*t+1.2*t*t))\
++0.8*(random(1)-0.5)*exp(-30*mod(t\,0.5)):c=stereo:s=44100:d=200" -c:a pcm_f32le "$IN/music.wav"
+    ffmpeg -v error -y -stream_loop -1 -i "$IN/music.wav" -t 7200 -c:a libvorbis -q:a 5 "$IN/music.tmp.ogg"
+    mv "$IN/music.tmp.ogg" "$IN/music.ogg"
+    rm -f "$IN/music.wav"
+fi
+photos=("$IN"/p*.jpg)
+rows=()
+for start in 6900 7000 7150; do
+    rows+=(--start "$start" --duration 10 --sound "$IN/music.ogg")
+done
+mkdir -p "$IN/runs"
+builds=(new)
+[ -n "$OLD" ] && builds+=(old)
+for r in $(seq 1 "$RUNS"); do
+    for b in "${builds[@]}"; do
+        exe=$CREATE
+        [ "$b" = old ] && exe=$OLD
+        echo "run $r: $b build"
+        QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$IN/runs/$b.$r.time" "$exe" --out "$IN/runs/$b.$r.mov" \
+            --size 1920x1080 --show 4 --fade 1 "${rows[@]}" "${photos[@]}" >"$IN/runs/$b.$r.log" 2>&1 \
+            || echo "  run failed (see $IN/runs/$b.$r.log)"
+    done
+done
+
+python3 - "$IN/runs" "$RUNS" "${builds[@]}" <<'PY'
+import statistics, sys
+d, runs, builds = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+sys.path.insert(0, "bench")
+from gnu_time import timing
+rows = {}
+print(f"{'build':6} {'wall s':>8} {'cpu s':>8} {'peak MB':>8}")
+for b in builds:
+    ts = [timing(f"{d}/{b}.{r}.time") for r in range(1, runs + 1)]
+    rows[b] = tuple(statistics.median(x[i] for x in ts) for i in range(3))
+    print(f"{b:6} {rows[b][0]:8.2f} {rows[b][1]:8.1f} {rows[b][2]:8.0f}")
+if "old" in builds:
+    n, o = rows["new"], rows["old"]
+    print(f"new / old: wall {n[0] / o[0]:.2f}x, cpu {n[1] / o[1]:.2f}x, peak {n[2] / o[2]:.2f}x")
+PY
