@@ -562,18 +562,7 @@ OSErr readPackets(
                 av_packet_unref(pkt);
                 continue;
             }
-            std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
-            if (!s.clock && pos < 0) { // pictures are read from their bytes: they must be there
-                s.broken = true;
-                s.packets.clear();
-                av_packet_unref(pkt);
-                continue;
-            }
-            if (s.clock && pos < s.searchFrom)
-                pos = std::max<std::int64_t>(pkt->pos, s.searchFrom);
             Packet p;
-            p.pos = pos;
-            p.size = std::uint32_t(pkt->size);
             p.dts = pkt->dts;
             p.pts = pkt->pts;
             p.duration = pkt->duration;
@@ -583,7 +572,24 @@ OSErr readPackets(
                 p.clockLength = placed.length;
                 ffsound::StampPacket(pkt, placed);
                 s.ends->feed(pkt, placed.header);
+                if (placed.dropped) {
+                    // It only settles the decoder, which plays nothing of it: no sample
+                    // stands for it.
+                    av_packet_unref(pkt);
+                    continue;
+                }
             }
+            std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
+            if (!s.clock && pos < 0) { // pictures are read from their bytes: they must be there
+                s.broken = true;
+                s.packets.clear();
+                av_packet_unref(pkt);
+                continue;
+            }
+            if (s.clock && pos < s.searchFrom)
+                pos = std::max<std::int64_t>(pkt->pos, s.searchFrom);
+            p.pos = pos;
+            p.size = std::uint32_t(pkt->size);
             s.packets.push_back(p);
             s.searchFrom = pos + pkt->size;
         }
