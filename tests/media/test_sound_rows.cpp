@@ -127,6 +127,7 @@ const QList<Fixture> &fixtures()
             { 1.0, 2.5, 4.5, 5.5 } },
         { "AAC in MPEG-TS, 48 kHz stereo then 44.1 kHz mono", { { 48000, 3, ts }, { 44100, 3, mono + ts } },
             { 1.0, 3.5, 5.0 } },
+        { "ADTS AAC, 48 then 22.05 kHz", { { 48000, 3, adts }, { 22050, 3, adts } }, { 1.0, 3.5, 5.0 } },
         // Cut without coding again: three stretches of 1.5 s from 0, 2 and 4 s of the
         // coded sound (after the coder's 1024 samples of lead-in), two of them
         // starting inside a frame.
