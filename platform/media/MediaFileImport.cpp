@@ -1,6 +1,8 @@
 // Audio and movie files opened through FFmpeg. The tracks refer to the file in place:
 // every packet becomes one sample whose offset and size are checked against the
-// file's own bytes, so that the sample table points at exactly the packet's data.
+// file's own bytes, so that the sample table points at exactly the packet's data
+// (a sound packet the decoder only reads to settle itself, and drops, plays nothing
+// and has none).
 
 #include "platform/media/MediaFileImport.h"
 
