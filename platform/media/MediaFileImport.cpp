@@ -116,7 +116,11 @@ public:
         if (!startDone) {
             if (!head.dec)
                 head.open(params);
-            startDone = ++fed > kFirstPackets || !head.dec;
+            // Packets the decoder drops (a second of them may lead an MPEG-4 file's
+            // first edit) are not among the first that must give sound.
+            if (!(stamped->flags & AV_PKT_FLAG_DISCARD))
+                ++fed;
+            startDone = fed > kFirstPackets || !head.dec;
             std::int64_t end = 0;
             if (!startDone && head.decode(stamped, &startFound, &start, &end))
                 startDone = true;

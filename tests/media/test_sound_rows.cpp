@@ -136,6 +136,10 @@ const QList<Fixture> &fixtures()
         // starting inside a frame.
         { "AAC in M4A, edits that skip parts of its sound", { { 48000, 6, m4a } }, { 0.7, 1.7, 2.6, 3.9 },
             { { 1500, 1024 }, { 1500, 97024 }, { 1500, 193024 } } },
+        // Its first edit inside a frame, after the second of frames FFmpeg reads before
+        // it only to settle the decoder: 94 of them at 96 kHz.
+        { "AAC at 96 kHz in M4A, edits inside frames", { { 96000, 6, m4a } }, { 0.5, 2.5 },
+            { { 2000, 193524 }, { 1500, 400000 } } },
     };
     return all;
 }
