@@ -236,9 +236,8 @@ int AudioDecoder::open(const QString &path, int sampleRate, int channels, double
         return kFileNotFound;
     d->rate = sampleRate;
     d->channels = channels;
-    // Far beyond any file's clock (a day's sound) counts as the start too.
-    d->fromStart = !std::isfinite(from) || std::abs(from) > 86400.0 * 365;
-    d->target = d->fromStart ? 0 : std::llround(from * double(kTicksPerSecond));
+    d->fromStart = !std::isfinite(from);
+    d->target = d->fromStart ? 0 : ffsound::ClockTicks(from);
     const QByteArray url = QByteArray("file:") + QFile::encodeName(path);
     if (avformat_open_input(&d->fmt, url.constData(), nullptr, nullptr) < 0)
         return kBadFormat;

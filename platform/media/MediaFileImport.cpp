@@ -1,6 +1,8 @@
 // Audio and movie files opened through FFmpeg. The tracks refer to the file in place:
 // every packet becomes one sample whose offset and size are checked against the
-// file's own bytes, so that the sample table points at exactly the packet's data.
+// file's own bytes, so that the sample table points at exactly the packet's data
+// (a sound packet the decoder only reads to settle itself, and drops, plays nothing
+// and has none).
 
 #include "platform/media/MediaFileImport.h"
 
@@ -114,7 +116,11 @@ public:
         if (!startDone) {
             if (!head.dec)
                 head.open(params);
-            startDone = ++fed > kFirstPackets || !head.dec;
+            // Packets the decoder drops (a second of them may lead an MPEG-4 file's
+            // first edit) are not among the first that must give sound.
+            if (!(stamped->flags & AV_PKT_FLAG_DISCARD))
+                ++fed;
+            startDone = fed > kFirstPackets || !head.dec;
             std::int64_t end = 0;
             if (!startDone && head.decode(stamped, &startFound, &start, &end))
                 startDone = true;
@@ -562,18 +568,7 @@ OSErr readPackets(
                 av_packet_unref(pkt);
                 continue;
             }
-            std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
-            if (!s.clock && pos < 0) { // pictures are read from their bytes: they must be there
-                s.broken = true;
-                s.packets.clear();
-                av_packet_unref(pkt);
-                continue;
-            }
-            if (s.clock && pos < s.searchFrom)
-                pos = std::max<std::int64_t>(pkt->pos, s.searchFrom);
             Packet p;
-            p.pos = pos;
-            p.size = std::uint32_t(pkt->size);
             p.dts = pkt->dts;
             p.pts = pkt->pts;
             p.duration = pkt->duration;
@@ -583,7 +578,24 @@ OSErr readPackets(
                 p.clockLength = placed.length;
                 ffsound::StampPacket(pkt, placed);
                 s.ends->feed(pkt, placed.header);
+                if (placed.dropped) {
+                    // It only settles the decoder, which plays nothing of it: no sample
+                    // stands for it.
+                    av_packet_unref(pkt);
+                    continue;
+                }
             }
+            std::int64_t pos = LocatePacket(bytes, fileSize, pkt, s.searchFrom);
+            if (!s.clock && pos < 0) { // pictures are read from their bytes: they must be there
+                s.broken = true;
+                s.packets.clear();
+                av_packet_unref(pkt);
+                continue;
+            }
+            if (s.clock && pos < s.searchFrom)
+                pos = std::max<std::int64_t>(pkt->pos, s.searchFrom);
+            p.pos = pos;
+            p.size = std::uint32_t(pkt->size);
             s.packets.push_back(p);
             s.searchFrom = pos + pkt->size;
         }

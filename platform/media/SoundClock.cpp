@@ -1,7 +1,10 @@
 #include "platform/media/SoundClock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -72,7 +75,34 @@ Trim trimOf(const AVPacket *p)
     return { AV_RL32(side), AV_RL32(side + 4) };
 }
 
+// An ADTS frame of AAC (in MPEG-TS or a raw .aac file): the samples and rate its
+// header gives. The container's lengths keep the first frame's rate after a change of
+// rate in the stream, where the decoder follows each frame's header at once. False
+// for other codecs and packets that are not one whole ADTS frame.
+bool adtsFrame(const AVStream *st, const AVPacket *p, std::int64_t *samples, int *rate)
+{
+    if (st->codecpar->codec_id != AV_CODEC_ID_AAC || !p->data || p->size < 7)
+        return false;
+    const uint8_t *h = p->data;
+    if (h[0] != 0xFF || (h[1] & 0xF6) != 0xF0)
+        return false; // no sync word, or a layer other than 0
+    const int rateIndex = (h[2] >> 2) & 0xF;
+    const int frameLength = ((h[3] & 3) << 11) | (h[4] << 3) | (h[5] >> 5);
+    static const int rates[]
+        = { 96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350 };
+    if (rateIndex >= int(std::size(rates)) || frameLength != p->size)
+        return false;
+    *rate = rates[rateIndex];
+    *samples = 1024 * ((h[6] & 3) + 1);
+    return true;
+}
+
 } // namespace
+
+std::int64_t ClockTicks(double seconds)
+{
+    return std::llround(std::clamp(seconds, -kClockSpanSeconds, kClockSpanSeconds) * double(kTicksPerSecond));
+}
 
 int FirstSoundStream(const AVFormatContext *ctx)
 {
@@ -90,7 +120,9 @@ SoundClock::SoundClock(const AVFormatContext *ctx, const AVStream *stream)
     , tbNum(std::max(stream->time_base.num, 1))
     , tbDen(std::max(stream->time_base.den, 1))
     , ogg(ctx && ctx->iformat && std::strcmp(ctx->iformat->name, "ogg") == 0)
+    , decoderRate(std::max(stream->codecpar->sample_rate, 0))
 {
+    spanTicks(1, &unit);
     const AVCodecParameters *par = stream->codecpar;
     if (ogg && par->codec_id == AV_CODEC_ID_VORBIS && par->extradata && par->extradata_size > 0
         && par->sample_rate > 0)
@@ -164,17 +196,73 @@ bool SoundClock::vorbisLength(const AVPacket *packet, std::int64_t *length)
     return true;
 }
 
-std::int64_t SoundClock::ticks(std::int64_t value) const
+bool SoundClock::spanTicks(std::int64_t units, std::int64_t *ticks) const
 {
-    return av_rescale_q(value, AVRational { tbNum, tbDen }, AVRational { 1, int(kTicksPerSecond) });
+    if (!(std::abs(double(units) * tbNum / tbDen) <= kClockSpanSeconds))
+        return false;
+    *ticks = av_rescale_q(units, AVRational { tbNum, tbDen }, AVRational { 1, int(kTicksPerSecond) });
+    return true;
+}
+
+// A timestamp on the clock, counted from the first one; false for none, or one
+// beyond the clock's span from the first (a damaged stamp).
+bool SoundClock::stampTicks(std::int64_t stamp, std::int64_t *ticks)
+{
+    if (stamp == AV_NOPTS_VALUE)
+        return false;
+    if (!haveOrigin) {
+        haveOrigin = true;
+        origin = stamp;
+    }
+    std::int64_t units = 0;
+    return !__builtin_sub_overflow(stamp, origin, &units) && spanTicks(units, ticks);
+}
+
+// A packet whose own header says what it holds: the container's lengths may lag a
+// change of rate.
+bool SoundClock::headerLength(const AVPacket *packet, std::int64_t *length)
+{
+    std::int64_t samples = 0;
+    int rate = 0;
+    if (adtsFrame(stream, packet, &samples, &rate)) {
+        *length = av_rescale(samples, kTicksPerSecond, rate);
+        return true;
+    }
+    if (!mpegAudioFrame(stream, packet, &samples, &rate))
+        return false;
+    // The decoder gives the frame as many samples as its header says, at the rate of
+    // the frame before it.
+    if (decoderRate <= 0)
+        decoderRate = rate;
+    *length = decoderRate > 0 ? av_rescale(samples, kTicksPerSecond, decoderRate) : 0;
+    if (rate > 0)
+        decoderRate = rate;
+    return true;
 }
 
 SoundClock::Placed SoundClock::place(const AVPacket *packet)
 {
     Placed p;
+    const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    std::int64_t at = 0;
+    const bool stamped = stampTicks(stamp, &at);
+    if (packet->flags & AV_PKT_FLAG_DISCARD) {
+        // Decoded only to settle the decoder, which drops its sound: no time passes.
+        p.dropped = true;
+        p.lengthKnown = true;
+        p.start = first ? (stamped ? at : 0) : previous.start + previous.length;
+        return p;
+    }
     p.header = ogg && oggHeader(packet);
-    std::int64_t samples = 0;
-    int rate = 0;
+    // A stamp that only continues the one before it by the file's length of the packet
+    // before, where that packet's own header gave its length.
+    std::int64_t filled = 0;
+    const bool continued = stamped && previousFromHeader
+        && !__builtin_add_overflow(previousStamp, previousDuration, &filled) && filled == stamp;
+    previousStamp = stamp;
+    previousDuration = packet->duration;
+    previousFromHeader = false;
+    std::int64_t duration = 0;
     bool decoded = false; // timed by what it decodes to: it follows the packet before it
     if (p.header) {
         p.lengthKnown = true; // no sound in it
@@ -182,19 +270,19 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
     } else if (linkLength(packet, &p.length) || vorbisLength(packet, &p.length)) {
         p.lengthKnown = true;
         decoded = true;
-    } else if (mpegAudioFrame(stream, packet, &samples, &rate)) {
-        // Its own header says what it holds: the file's lengths lag a change of rate.
-        p.length = rate > 0 ? av_rescale(samples, kTicksPerSecond, rate) : 0;
+    } else if (headerLength(packet, &p.length)) {
         p.lengthKnown = true;
-    } else if (packet->duration > 0 && ticks(packet->duration) <= 20 * kTicksPerSecond) {
+        previousFromHeader = true;
+    } else if (packet->duration > 0 && spanTicks(packet->duration, &duration)
+        && duration <= 20 * kTicksPerSecond) {
         // (A length over that is none: the last packet of a chained Ogg link may say
         // 13 hours.) A length rounded to a coarse clock that matches the codec's
         // frame is that frame's exact length.
-        p.length = ticks(packet->duration);
+        p.length = duration;
         const AVCodecParameters *par = stream->codecpar;
         if (par->frame_size > 0 && par->sample_rate > 0) {
             const std::int64_t frame = av_rescale(par->frame_size, kTicksPerSecond, par->sample_rate);
-            if (std::abs(frame - p.length) <= ticks(1) && frame != p.length)
+            if (std::abs(frame - p.length) <= unit && frame != p.length)
                 p.length = frame;
         }
         p.lengthKnown = true;
@@ -206,10 +294,9 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
         if (lastSound && av_packet_ref(lastSound, packet) < 0)
             av_packet_free(&lastSound);
     }
-    const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     if (first) {
         first = false;
-        p.start = stamp != AV_NOPTS_VALUE ? ticks(stamp) : 0;
+        p.start = stamped ? at : 0;
     } else {
         std::int64_t expected = previous.start + previous.length;
         // The first packet of an Ogg Opus link after the first begins its lead-in
@@ -218,22 +305,22 @@ SoundClock::Placed SoundClock::place(const AVPacket *packet)
         const Trim trim = ogg && !decoded ? trimOf(packet) : Trim {};
         if (trim.start > 0 && stream->codecpar->sample_rate > 0)
             expected -= av_rescale(trim.start, kTicksPerSecond, stream->codecpar->sample_rate);
-        if (stamp == AV_NOPTS_VALUE || decoded) {
+        if (!stamped || decoded || continued) {
             p.start = expected;
         } else {
             // Two milliseconds, or two ticks of a coarse container clock.
-            const std::int64_t slack = std::max(kTicksPerSecond / 500, 2 * ticks(1));
-            const std::int64_t at = ticks(stamp) + shift;
-            const bool behind = at < expected - slack;
-            const bool ahead = previous.lengthKnown && at > expected + slack;
+            const std::int64_t slack = std::max(kTicksPerSecond / 500, 2 * unit);
+            const std::int64_t shifted = at + shift;
+            const bool behind = shifted < expected - slack;
+            const bool ahead = previous.lengthKnown && shifted > expected + slack;
             // A stamp rounded to a coarse clock (milliseconds in Matroska and ASF)
             // within a tick of where the lengths put the packet: the lengths are exact.
-            const bool rounded = previous.lengthKnown && std::abs(at - expected) <= ticks(1);
+            const bool rounded = previous.lengthKnown && std::abs(shifted - expected) <= unit;
             if (behind || ahead) {
-                shift = expected - ticks(stamp);
+                shift = expected - at;
                 p.start = expected;
             } else {
-                p.start = rounded ? expected : at;
+                p.start = rounded ? expected : shifted;
             }
         }
     }

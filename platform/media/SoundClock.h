@@ -22,6 +22,13 @@ namespace media::ffsound {
 
 // Clock ticks per second: a whole number of ticks per sample at every usual rate.
 inline constexpr std::int64_t kTicksPerSecond = 1411200000;
+// The clock counts from the file's first timestamp, whatever its origin (a live
+// recorder stamps the wall-clock time, 1.7e9 s and more), and holds about 6.5e9 s
+// either way: a time farther than this from the first is none.
+inline constexpr double kClockSpanSeconds = 1e9;
+
+// Seconds on the clock in ticks, held within the clock's span.
+std::int64_t ClockTicks(double seconds);
 
 // The index of the file's first sound stream (cover pictures are no sound), -1 when
 // it has none.
@@ -40,13 +47,18 @@ public:
         bool lengthKnown = false; // false: the next packet's time tells
         bool header = false; // a codec header inside the stream (a chained link's):
                              // it goes to the decoder wherever decoding starts
+        bool dropped = false; // decoded only to settle the decoder, which drops its
+                              // sound (outside the edits of an MPEG-4 file): it
+                              // takes no time, where the sound goes on
     };
 
     // Places the stream's next packet (in file order) on the clock.
     Placed place(const AVPacket *packet);
 
 private:
-    std::int64_t ticks(std::int64_t value) const;
+    bool spanTicks(std::int64_t units, std::int64_t *ticks) const;
+    bool stampTicks(std::int64_t stamp, std::int64_t *ticks);
+    bool headerLength(const AVPacket *packet, std::int64_t *length);
     void startLink(const AVPacket *header);
     bool linkLength(const AVPacket *packet, std::int64_t *length);
     bool vorbisLength(const AVPacket *packet, std::int64_t *length);
@@ -55,9 +67,22 @@ private:
     int tbNum;
     int tbDen;
     bool ogg;
+    std::int64_t unit = 0; // one unit of the stream's time base, in ticks
     bool first = true;
+    bool haveOrigin = false;
+    std::int64_t origin = 0; // the first timestamp, in the stream's time base
+    // The rate an MPEG audio decoder gives its next frame: that of the frame before
+    // it, since it takes a frame's own rate only once the frame is decoded.
+    int decoderRate;
     std::int64_t shift = 0; // added to the file's timestamps to keep them on the clock
     Placed previous;
+    // The previous packet's stamp and length as the file gives them, and whether its
+    // own header timed it: a stamp that only adds that length to the stamp before it
+    // (as a demuxer fills in the packets between a transport stream's stamps) says
+    // nothing the header did not say better.
+    std::int64_t previousStamp = 0;
+    std::int64_t previousDuration = 0;
+    bool previousFromHeader = false;
     // The packets of a chained Ogg link (every link after the first) are timed by what
     // they decode to, one after the other: the lengths and stamps the file gives them
     // there are not the sound they make (at another rate than the first link's they

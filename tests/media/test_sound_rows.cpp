@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -61,11 +62,22 @@ struct Piece {
     bool byOggenc = false;
 };
 
-// A fixture and the Starts of its rows (each a second long, or to the file's end).
+// One entry of an MPEG-4 file's edit list: its length in the movie's time scale (1000
+// in files ffmpeg writes) and where it starts in the track's media, in samples.
+struct EditEntry {
+    quint32 duration;
+    qint32 mediaTime;
+};
+
+// A fixture and the Starts of its rows (each a second long, or to the file's end). An
+// MPEG-4 fixture's edit list may be written anew. Options for FFmpeg's decode of it
+// may be added (a mix-down that keeps its level, as ours does).
 struct Fixture {
     const char *name;
     QList<Piece> pieces;
     QList<double> starts;
+    QList<EditEntry> edits = {};
+    QStringList decodeOptions = {};
 };
 
 const QList<Fixture> &fixtures()
@@ -77,6 +89,9 @@ const QList<Fixture> &fixtures()
     const QStringList vorbis44 { "-ar", "44100", "-c:a", "libvorbis", "-q:a", "5" };
     const QStringList opus { "-c:a", "libopus", "-f", "ogg" };
     const Source music = Source::Music;
+    const QStringList mp2 { "-c:a", "mp2", "-b:a", "192k", "-f", "mp2" };
+    const QStringList ts { "-c:a", "aac", "-f", "mpegts" };
+    const QStringList m4a { "-c:a", "aac", "-b:a", "128k", "-f", "ipod" };
     static const QList<Fixture> all {
         { "WAV", { { 44100, 4, { "-c:a", "pcm_s16le", "-f", "wav" } } }, { 1.3, 2.5, 3.8 } },
         { "MP3", { { 44100, 4, mp3 } }, { 1.3, 2.5, 3.8 } },
@@ -137,8 +152,84 @@ const QList<Fixture> &fixtures()
                 { 48000, 200, opus + QStringList { "-ss", "20", "-t", "20" }, false, music },
                 { 48000, 200, opus + QStringList { "-ss", "40", "-t", "20" }, false, music } },
             { 10, 25, 45, 59.5 } },
+        // Clocks far from zero, and changes of rate or channels inside one stream.
+        { "Opus in Matroska, its clock from 1,700,000,000 s",
+            { { 48000, 4, { "-c:a", "libopus", "-output_ts_offset", "1700000000", "-f", "matroska" } } },
+            { 1.3, 2.5, 3.8 } },
+        { "Opus in Ogg, its clock from 1,700,000,000 s",
+            { { 48000, 4, { "-c:a", "libopus", "-output_ts_offset", "1700000000", "-f", "ogg" } } },
+            { 1.3, 3.8 } },
+        { "Vorbis in WebM, its clock from 9,000,000,000 s",
+            { { 44100, 4, { "-c:a", "libvorbis", "-output_ts_offset", "9000000000", "-f", "webm" } } },
+            { 1.3, 3.8 } },
+        { "MP2 at 48, 32 and 44.1 kHz", { { 48000, 2, mp2 }, { 32000, 2, mp2 }, { 44100, 2, mp2 } },
+            { 1.0, 2.5, 4.5, 5.5 } },
+        { "AAC in MPEG-TS, 48 kHz stereo then 44.1 kHz mono", { { 48000, 3, ts }, { 44100, 3, mono + ts } },
+            { 1.0, 3.5, 5.0 } },
+        { "ADTS AAC, 48 then 22.05 kHz", { { 48000, 3, adts }, { 22050, 3, adts } }, { 1.0, 3.5, 5.0 } },
+        // Cut without coding again: three stretches of 1.5 s from 0, 2 and 4 s of the
+        // coded sound (after the coder's 1024 samples of lead-in), two of them
+        // starting inside a frame.
+        { "AAC in M4A, edits that skip parts of its sound", { { 48000, 6, m4a } }, { 0.7, 1.7, 2.6, 3.9 },
+            { { 1500, 1024 }, { 1500, 97024 }, { 1500, 193024 } } },
+        // Its first edit inside a frame, after the second of frames FFmpeg reads before
+        // it only to settle the decoder: 94 of them at 96 kHz.
+        { "AAC at 96 kHz in M4A, edits inside frames", { { 96000, 6, m4a } }, { 0.5, 2.5 },
+            { { 2000, 193524 }, { 1500, 400000 } } },
+        // Music in 5.1 at 48 kHz, then a link in stereo at 22.05 kHz: Starts after the
+        // change of rate and channels. FFmpeg mixes 5.1 down at the level we do.
+        { "chained Ogg Vorbis music, 5.1 at 48 kHz then stereo at 22.05 kHz",
+            { { 48000, 200, QStringList { "-t", "3", "-ac", "6" } + vorbis, false, music },
+                { 48000, 200, QStringList { "-ss", "3", "-t", "3", "-ar", "22050" } + vorbis, false, music } },
+            { 1.0, 3.5, 5.0 }, {}, { "-rematrix_maxval", "1" } },
     };
     return all;
+}
+
+// Writes the edit list of an MPEG-4 file's first track anew, its movie atom after its
+// media data (as ffmpeg leaves it, so that no chunk offset moves).
+bool rewriteEditList(const QString &path, const QList<EditEntry> &edits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    auto u32 = [&bytes](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    // The atoms that hold the edit list, outermost first.
+    QList<qsizetype> atoms;
+    qsizetype at = 0, end = bytes.size();
+    bool mediaSeen = false;
+    for (const QByteArray &type :
+        { QByteArray("moov"), QByteArray("trak"), QByteArray("edts"), QByteArray("elst") }) {
+        while (at + 8 <= end && bytes.mid(at + 4, 4) != type) {
+            mediaSeen = mediaSeen || bytes.mid(at + 4, 4) == "mdat";
+            if (u32(at) < 8)
+                return false;
+            at += u32(at);
+        }
+        if (at + 8 > end || (type == "moov" && !mediaSeen))
+            return false;
+        atoms.append(at);
+        end = at + u32(at);
+        at += 8;
+    }
+    QByteArray list(16, '\0');
+    qToBigEndian<quint32>(quint32(16 + 12 * edits.size()), list.data());
+    list.replace(4, 4, "elst");
+    qToBigEndian<quint32>(quint32(edits.size()), list.data() + 12);
+    for (const EditEntry &e : edits) {
+        char entry[12];
+        qToBigEndian<quint32>(e.duration, entry);
+        qToBigEndian<qint32>(e.mediaTime, entry + 4);
+        qToBigEndian<quint32>(0x10000, entry + 8); // rate 1
+        list.append(entry, 12);
+    }
+    const qsizetype elst = atoms.takeLast();
+    const qint64 grown = list.size() - qint64(u32(elst));
+    bytes.replace(elst, u32(elst), list);
+    for (qsizetype outer : atoms)
+        qToBigEndian<quint32>(quint32(u32(outer) + grown), bytes.data() + outer);
+    return file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size()) && file.flush();
 }
 
 // Interleaved stereo at 48 kHz.
@@ -215,7 +306,13 @@ void SoundRowsTest::initTestCase()
     QMap<QString, int> sources; // sweep or music input by rate and length
     QStringList byOggenc; // pieces coded by oggenc
     haveOggenc = testtools::have(QStringLiteral("oggenc"));
-    QList<QPair<QString, QStringList>> joined; // fixture file, its pieces
+    struct Joined {
+        QString file;
+        QStringList pieces;
+        QList<EditEntry> edits;
+        QStringList decodeOptions;
+    };
+    QList<Joined> joined;
     for (const Fixture &f : fixtures()) {
         QStringList pieceFiles;
         bool makeable = true;
@@ -239,7 +336,7 @@ void SoundRowsTest::initTestCase()
             }
         }
         if (makeable)
-            joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles });
+            joined.append({ dir.filePath(QString::fromLatin1(f.name)), pieceFiles, f.edits, f.decodeOptions });
     }
     testtools::ToolResult r = testtools::run(QStringLiteral("ffmpeg"), inputs + outputs);
     QVERIFY2(r.ok(), r.err.constData());
@@ -251,19 +348,22 @@ void SoundRowsTest::initTestCase()
     QStringList decode { "-v", "error", "-y" };
     QStringList decodeOutputs;
     for (int i = 0; i < joined.size(); ++i) {
-        QFile out(joined[i].first);
+        QFile out(joined[i].file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        for (const QString &piece : joined[i].second) {
+        for (const QString &piece : joined[i].pieces) {
             QFile in(piece);
             QVERIFY(in.open(QIODevice::ReadOnly));
             QVERIFY(out.write(in.readAll()) == in.size());
         }
         QVERIFY(out.flush());
-        decode << "-i" << joined[i].first;
+        out.close();
+        if (!joined[i].edits.isEmpty())
+            QVERIFY2(rewriteEditList(joined[i].file, joined[i].edits), qPrintable(joined[i].file));
+        decode << "-i" << joined[i].file;
         decodeOutputs << "-map" << QStringLiteral("%1:a:0").arg(i) << "-ac"
                       << "2"
-                      << "-ar" << QString::number(kRate) << "-f"
-                      << "f32le" << joined[i].first + QStringLiteral(".f32");
+                      << "-ar" << QString::number(kRate) << joined[i].decodeOptions << "-f"
+                      << "f32le" << joined[i].file + QStringLiteral(".f32");
     }
     r = testtools::run(QStringLiteral("ffmpeg"), decode + decodeOutputs);
     QVERIFY2(r.ok(), r.err.constData());
