@@ -52,18 +52,4 @@ for r in $(seq 1 "$RUNS"); do
     done
 done
 
-python3 - "$IN/runs" "$RUNS" "${builds[@]}" <<'PY'
-import statistics, sys
-d, runs, builds = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-sys.path.insert(0, "bench")
-from gnu_time import timing
-rows = {}
-print(f"{'build':6} {'wall s':>8} {'cpu s':>8} {'peak MB':>8}")
-for b in builds:
-    ts = [timing(f"{d}/{b}.{r}.time") for r in range(1, runs + 1)]
-    rows[b] = tuple(statistics.median(x[i] for x in ts) for i in range(3))
-    print(f"{b:6} {rows[b][0]:8.2f} {rows[b][1]:8.1f} {rows[b][2]:8.0f}")
-if "old" in builds:
-    n, o = rows["new"], rows["old"]
-    print(f"new / old: wall {n[0] / o[0]:.2f}x, cpu {n[1] / o[1]:.2f}x, peak {n[2] / o[2]:.2f}x")
-PY
+python3 bench/gnu_time.py "$IN/runs" "$RUNS" "${builds[@]}"

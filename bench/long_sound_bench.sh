@@ -2,8 +2,9 @@
 # What a long, loud sound track costs Create: 20 photos shown 20 s each with 1 s
 # cross-fades at 1920x1080 (a 419 s movie) under 400 s of loud sound (a tone and
 # pink noise peaking at -1 dBFS), Create pressed in the main window offscreen.
-# With an older build's create_bench given, both run in turn under farm-bench and
-# their CPU and wall times are compared pair by pair.
+# With an older build's create_bench given, the two run in turn under GNU time; the
+# medians of wall time, CPU time and peak memory are printed, and their ratios
+# (RUNS=n sets the repetitions, 5 by default).
 #
 #   bash bench/long_sound_bench.sh [old/build/bench/create_bench]
 #
@@ -13,6 +14,8 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 IN=$ROOT/bench/out/long_sound
 CREATE=$ROOT/build/bench/create_bench
+OLD=${1:-}
+RUNS=${RUNS:-5}
 [ -x "$CREATE" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
 mkdir -p "$IN"
 for i in $(seq 1 20); do
@@ -29,8 +32,16 @@ fi
 photos=("$IN"/p*.jpg)
 args=(--size 1920x1080 --show 20 --fade 1 --sound "$IN/loud.flac" "${photos[@]}")
 export QT_QPA_PLATFORM=offscreen
-if [ $# -ge 1 ]; then
-    farm-bench -n 5 --timeout 1800 --vs "$1 --out $IN/old.mov ${args[*]}" -- "$CREATE" --out "$IN/new.mov" "${args[@]}"
-else
-    farm-bench -n 5 --timeout 900 -- "$CREATE" --out "$IN/new.mov" "${args[@]}"
-fi
+mkdir -p "$IN/runs"
+builds=(new)
+[ -n "$OLD" ] && builds+=(old)
+for r in $(seq 1 "$RUNS"); do
+    for b in "${builds[@]}"; do
+        exe=$CREATE
+        [ "$b" = old ] && exe=$OLD
+        echo "run $r: $b build"
+        /usr/bin/time -v -o "$IN/runs/$b.$r.time" "$exe" --out "$IN/runs/$b.$r.mov" "${args[@]}" \
+            >"$IN/runs/$b.$r.log" 2>&1 || echo "  run failed (see $IN/runs/$b.$r.log)"
+    done
+done
+python3 bench/gnu_time.py "$IN/runs" "$RUNS" "${builds[@]}"
