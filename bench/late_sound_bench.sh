@@ -13,6 +13,7 @@
 # Inputs are made once in bench/out/late_sound (ImageMagick, ffmpeg).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/create_runs.sh
 ROOT=$PWD
 IN=$ROOT/bench/out/late_sound
 CREATE=$ROOT/build/bench/create_bench
@@ -20,10 +21,7 @@ OLD=${1:-}
 RUNS=${RUNS:-3}
 [ -x "$CREATE" ] || { echo "build first: bash scripts/build.sh" >&2; exit 1; }
 mkdir -p "$IN"
-for i in $(seq 1 8); do
-    [ -s "$IN/p$i.jpg" ] || convert -seed "$i" -size 600x400 plasma:fractal -resize 3000x2000\! \
-        -attenuate 0.5 +noise Gaussian -quality 90 "$IN/p$i.jpg"
-done
+make_photos "$IN" 8
 if [ ! -s "$IN/music.ogg" ]; then
     # 200 s of music, repeated for two hours and coded once.
     ffmpeg -v error -y -f lavfi -i "aevalsrc=0.3*sin(2*PI*(150*t+2*t*t))+0.2*sin(2*PI*(420*t+1.5*t*t))\
@@ -38,18 +36,4 @@ rows=()
 for start in 6900 7000 7150; do
     rows+=(--start "$start" --duration 10 --sound "$IN/music.ogg")
 done
-mkdir -p "$IN/runs"
-builds=(new)
-[ -n "$OLD" ] && builds+=(old)
-for r in $(seq 1 "$RUNS"); do
-    for b in "${builds[@]}"; do
-        exe=$CREATE
-        [ "$b" = old ] && exe=$OLD
-        echo "run $r: $b build"
-        QT_QPA_PLATFORM=offscreen /usr/bin/time -v -o "$IN/runs/$b.$r.time" "$exe" --out "$IN/runs/$b.$r.mov" \
-            --size 1920x1080 --show 4 --fade 1 "${rows[@]}" "${photos[@]}" >"$IN/runs/$b.$r.log" 2>&1 \
-            || echo "  run failed (see $IN/runs/$b.$r.log)"
-    done
-done
-
-python3 bench/gnu_time.py "$IN/runs" "$RUNS" "${builds[@]}"
+create_runs "$IN/runs" "$RUNS" "$OLD" --size 1920x1080 --show 4 --fade 1 "${rows[@]}" "${photos[@]}"
